@@ -1,0 +1,16 @@
+#pragma once
+
+namespace Tolv {
+
+/// What the host and the product's modules answer. Only `eOk` is success.
+enum ErrorStatus {
+    eOk = 0,
+    eInvalidInput,
+    eNoFileName,
+    eFileAccessErr,
+    eBadDrawingFile,
+    eKeyNotFound,
+    eNotOpenForWrite,
+};
+
+}  // namespace Tolv

@@ -1,0 +1,135 @@
+#include "platform/os/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/os/native_path.h"
+#include "platform/os/posix.h"
+#include "platform/os/text.h"
+
+namespace VrelOs {
+namespace {
+
+FileStatus nativeStatus(const std::string& path) {
+    const auto status = posix::status(path);
+    if (!status)
+        return {errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Unknown};
+    const FileKind kind = S_ISREG(status->st_mode)   ? FileKind::File
+                          : S_ISDIR(status->st_mode) ? FileKind::Folder
+                                                     : FileKind::Other;
+    return {kind, posix::isReadOnly(*status), static_cast<std::uint64_t>(status->st_size), status->st_ino,
+            status->st_ctim.tv_sec * 1'000'000'000 + status->st_ctim.tv_nsec};
+}
+
+FolderEntry describe(const std::string& folder, const posix::Entry& entry) {
+    if (entry.type == DT_REG || entry.type == DT_DIR)
+        return {fromUtf8(entry.name), entry.type == DT_REG ? FileKind::File : FileKind::Folder, false};
+    const std::string path = folder + '/' + entry.name;
+    const auto link = posix::linkStatus(path);
+    return {fromUtf8(entry.name), nativeStatus(path).kind, link && S_ISLNK(link->st_mode)};
+}
+
+bool removeNative(const std::string& path) {
+    const auto status = posix::linkStatus(path);
+    if (!status)
+        return errno == ENOENT;
+    if (posix::isInReadOnlyFolder(path))
+        return false;
+    if (!S_ISDIR(status->st_mode))
+        return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+
+    for (const posix::Entry& entry : posix::list(path).value_or(std::vector<posix::Entry>())) {
+        if (!removeNative(path + '/' + entry.name))
+            return false;
+    }
+    return ::rmdir(path.c_str()) == 0 || errno == ENOENT;
+}
+
+}  // namespace
+
+FileStatus fileStatus(std::wstring_view path) {
+    const auto native = toNativePath(path);
+    return native ? nativeStatus(*native) : FileStatus{};
+}
+
+bool isReadable(std::wstring_view path) {
+    const auto native = toNativePath(path);
+    return native && ::access(native->c_str(), R_OK) == 0;
+}
+
+bool canLockExclusively(std::wstring_view path) {
+    const auto native = toNativePath(path);
+    if (!native)
+        return false;
+    const posix::File file(*native, O_RDONLY);
+    return file && ::flock(file.descriptor(), LOCK_EX | LOCK_NB) == 0;
+}
+
+std::optional<std::vector<FolderEntry>> listFolder(std::wstring_view folder) {
+    const auto native = toNativePath(folder);
+    auto found = native ? posix::list(*native) : std::nullopt;
+    if (!found)
+        return std::nullopt;
+
+    std::ranges::sort(*found, {}, &posix::Entry::name);
+    std::vector<FolderEntry> entries;
+    entries.reserve(found->size());
+    for (const posix::Entry& entry : *found) {
+        if (entry.name.find('\\') == std::string::npos)
+            entries.push_back(describe(*native, entry));
+    }
+    return entries;
+}
+
+FolderCreation createFolders(std::wstring_view folder) {
+    const auto native = toNativePath(folder);
+    if (!native)
+        return FolderCreation::Failed;
+    switch (posix::makeFolders(*native)) {
+        case 0: return FolderCreation::Created;
+        case EEXIST:
+            return nativeStatus(*native).kind == FileKind::File ? FolderCreation::FileExists
+                                                                : FolderCreation::FolderExists;
+        default: return FolderCreation::Failed;
+    }
+}
+
+std::optional<std::string> readFile(std::wstring_view path) {
+    const auto native = toNativePath(path);
+    if (!native)
+        return std::nullopt;
+    const posix::File file(*native, O_RDONLY);
+    const auto status = file.status();
+    if (!status || !S_ISREG(status->st_mode))
+        return std::nullopt;
+
+    std::string bytes(static_cast<std::size_t>(status->st_size), '\0');
+    for (std::size_t filled = 0; filled < bytes.size();) {
+        const auto count = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (count.value_or(0) == 0)
+            return std::nullopt;
+        filled += *count;
+    }
+    return bytes;
+}
+
+bool touchFile(std::wstring_view path) {
+    const auto native = toNativePath(path);
+    if (!native)
+        return false;
+    const auto status = posix::status(*native);
+    const bool readOnly = status ? posix::isReadOnly(*status) : posix::isInReadOnlyFolder(*native);
+    return !readOnly && posix::File(*native, O_RDWR | O_CREAT);
+}
+
+bool removeTree(std::wstring_view path) {
+    const auto native = toNativePath(path);
+    return native && removeNative(*native);
+}
+
+}  // namespace VrelOs

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Files and folders, by any path that `toNativePath` accepts. Whatever has no write bit is read-only, for
+// root too.
+namespace VrelOs {
+
+enum class FileKind { Missing, File, Folder, Other, Unknown };
+
+struct FileStatus {
+    FileKind kind = FileKind::Missing;  ///< Of what a link points to. `Unknown`: it could not be read.
+    bool readOnly = false;
+    std::uint64_t size = 0;
+    std::uint64_t fileNumber = 0;
+    std::int64_t changeTime = 0;  ///< In nanoseconds.
+
+    bool exists() const { return kind != FileKind::Missing && kind != FileKind::Unknown; }
+    bool operator==(const FileStatus&) const = default;
+};
+
+FileStatus fileStatus(std::wstring_view path);
+bool isReadable(std::wstring_view path);
+
+/// False when the file cannot be opened, or somebody holds a `flock` on it.
+bool canLockExclusively(std::wstring_view path);
+
+struct FolderEntry {
+    std::wstring name;
+    FileKind kind;
+    bool isLink;
+};
+
+/// In name order; nothing when the folder cannot be read. Names with a backslash are left out: no path can
+/// address them.
+std::optional<std::vector<FolderEntry>> listFolder(std::wstring_view folder);
+
+enum class FolderCreation { Created, FolderExists, FileExists, Failed };
+
+/// Makes the missing parents too.
+FolderCreation createFolders(std::wstring_view folder);
+
+/// Nothing unless the path names a regular file that can be read to its end.
+std::optional<std::string> readFile(std::wstring_view path);
+
+enum class SaveResult { Saved, AccessDenied, Failed };
+
+/// All or nothing: a reader finds the old content or the new, whenever the process ends. The permissions of
+/// an existing file are kept, and a read-only one is refused.
+SaveResult saveFile(std::wstring_view path, std::string_view bytes);
+
+/// Saves the content of one file as another, in the same way.
+bool copyFile(std::wstring_view source, std::wstring_view target);
+
+/// Creates an empty file where there is none. Answers whether the file can be opened for writing.
+bool touchFile(std::wstring_view path);
+
+/// Copies as a file manager does: into `target` when that is a folder, else to that name. Links are copied
+/// as links. A copy into the source itself is refused.
+bool copyTree(std::wstring_view source, std::wstring_view target);
+
+/// Deletes for good; links are not followed. What is gone already counts as deleted.
+bool removeTree(std::wstring_view path);
+
+/// Moves to the freedesktop.org trash. What cannot be trashed stays where it is.
+bool moveToTrash(std::wstring_view path);
+
+}  // namespace VrelOs

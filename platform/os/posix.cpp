@@ -1,0 +1,91 @@
+#include "platform/os/posix.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/os/scope_exit.h"
+
+namespace VrelOs::posix {
+
+File::File(const std::string& path, int flags, mode_t mode)
+    : m_descriptor(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode)) {}
+
+std::optional<Status> File::status() const {
+    Status result;
+    return ::fstat(m_descriptor, &result) == 0 ? std::optional(result) : std::nullopt;
+}
+
+bool File::write(std::string_view bytes) const {
+    while (!bytes.empty()) {
+        const ssize_t count = TEMP_FAILURE_RETRY(::write(m_descriptor, bytes.data(), bytes.size()));
+        if (count <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+std::optional<std::size_t> File::read(char* buffer, std::size_t size) const {
+    const ssize_t count = TEMP_FAILURE_RETRY(::read(m_descriptor, buffer, size));
+    return count < 0 ? std::nullopt : std::optional(static_cast<std::size_t>(count));
+}
+
+bool File::close() { return m_descriptor < 0 || ::close(std::exchange(m_descriptor, -1)) == 0; }
+
+std::optional<std::vector<Entry>> list(const std::string& folder) {
+    DIR* const stream = ::opendir(folder.c_str());
+    if (!stream)
+        return std::nullopt;
+    const ScopeExit closeStream([stream] { ::closedir(stream); });
+
+    std::vector<Entry> entries;
+    while (true) {
+        errno = 0;
+        const dirent* const entry = ::readdir(stream);
+        if (!entry)
+            return errno == 0 ? std::optional(std::move(entries)) : std::nullopt;
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            entries.push_back({std::string(name), entry->d_type});
+    }
+}
+
+std::optional<Status> status(const std::string& path) {
+    Status result;
+    return ::stat(path.c_str(), &result) == 0 ? std::optional(result) : std::nullopt;
+}
+
+std::optional<Status> linkStatus(const std::string& path) {
+    Status result;
+    return ::lstat(path.c_str(), &result) == 0 ? std::optional(result) : std::nullopt;
+}
+
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+std::string leafOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+bool isInReadOnlyFolder(const std::string& path) {
+    const auto folder = status(parentOf(path));
+    return folder && isReadOnly(*folder);
+}
+
+int makeFolders(const std::string& path, mode_t mode) {
+    if (linkStatus(path))
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    if (const int error = makeFolders(parentOf(path), mode); error != 0 && error != EEXIST)
+        return error;
+    if (isInReadOnlyFolder(path))
+        return EACCES;
+    return ::mkdir(path.c_str(), mode) == 0 ? 0 : errno;
+}
+
+}  // namespace VrelOs::posix

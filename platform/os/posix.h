@@ -1,0 +1,55 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Thin wrappers over system calls on native paths. Private to this folder, and not installed.
+namespace VrelOs::posix {
+
+using Status = struct stat;
+
+/// An open file descriptor. Opening never blocks, not even on a pipe.
+class File {
+public:
+    File(const std::string& path, int flags, mode_t mode = 0666);
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() { close(); }
+
+    explicit operator bool() const { return m_descriptor >= 0; }
+    int descriptor() const { return m_descriptor; }
+    std::optional<Status> status() const;
+    bool write(std::string_view bytes) const;
+    /// Fills the front of the buffer and answers how far: 0 at the end of the file, nothing on an error.
+    std::optional<std::size_t> read(char* buffer, std::size_t size) const;
+    bool close();
+
+private:
+    int m_descriptor;
+};
+
+struct Entry {
+    std::string name;
+    unsigned char type;  ///< A DT_ value of <dirent.h>.
+};
+
+/// In no particular order, without "." and "..".
+std::optional<std::vector<Entry>> list(const std::string& folder);
+
+std::optional<Status> status(const std::string& path);
+std::optional<Status> linkStatus(const std::string& path);
+std::string parentOf(const std::string& path);
+std::string leafOf(const std::string& path);
+
+/// The kernel lets root write anywhere; this rule holds for root too.
+inline bool isReadOnly(const Status& status) { return (status.st_mode & 0222) == 0; }
+bool isInReadOnlyFolder(const std::string& path);
+
+/// Makes the folder and its missing parents. Answers 0 or an errno value, EEXIST when the name is taken.
+int makeFolders(const std::string& path, mode_t mode = 0777);
+
+}  // namespace VrelOs::posix

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/utility/filename.h"
+
+namespace pugi {
+struct xml_node_struct;
+}
+
+/// An element of a document, or the document itself; usable while the document lives. A null node is safe to
+/// use: it has nothing and takes nothing.
+class VrelXmlNode {
+public:
+    VrelXmlNode() = default;
+    explicit VrelXmlNode(pugi::xml_node_struct* node) : m_node(node) {}
+
+    explicit operator bool() const { return m_node != nullptr; }
+    pugi::xml_node_struct* native() const { return m_node; }
+
+    /// Both in document order.
+    std::vector<VrelXmlNode> children(const char* name) const;
+    std::vector<VrelXmlNode> selectNodes(const char* xpath) const;
+    VrelXmlNode selectSingleNode(const char* xpath) const;
+
+    std::wstring text() const;
+    void setText(std::wstring_view text) const;
+
+private:
+    pugi::xml_node_struct* m_node = nullptr;
+};
+
+/// Texts come back exactly as they were written, blanks and line breaks included. Separate documents can be
+/// used on separate threads.
+class VrelXmlDocument {
+public:
+    VrelXmlDocument();
+    ~VrelXmlDocument();
+
+    VrelXmlNode node() const;
+    void appendDeclaration();
+    void appendComment(const char* text);
+
+    /// Reads UTF-8 or UTF-16. False when the file cannot be read, is not well-formed or has a DOCTYPE.
+    bool load(const VrelFilename& file);
+
+    /// Writes UTF-8, all or nothing. A text that XML cannot carry fails the save.
+    VrelOs::SaveResult save(const VrelFilename& file) const;
+
+private:
+    struct Content;
+    std::unique_ptr<Content> m_content;
+};
+
+namespace VrelWin32Utils {
+
+/// Null when the parent is.
+VrelXmlNode appendXmlElement(VrelXmlNode parent, const char* name);
+
+/// The getters take "./@name", "@name" or the bare name. What is absent or ill-formed reads as empty, false
+/// or 0.
+std::wstring getXmlStringAttribute(VrelXmlNode node, const char* path);
+bool getXmlBoolAttribute(VrelXmlNode node, const char* path);
+std::int16_t getXmlShortAttribute(VrelXmlNode node, const char* path);
+std::uint32_t getXmlUIntAttribute(VrelXmlNode node, const char* path);
+
+/// The setters add the attribute, or replace its value.
+void setXmlStringAttribute(VrelXmlNode node, const char* name, std::wstring_view value);
+void setXmlBoolAttribute(VrelXmlNode node, const char* name, bool value);
+void setXmlShortAttribute(VrelXmlNode node, const char* name, std::int16_t value);
+void setXmlUIntAttribute(VrelXmlNode node, const char* name, std::uint32_t value);
+
+}  // namespace VrelWin32Utils
