@@ -1,0 +1,134 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <future>
+
+#include "datashortcut/filer_contextual.h"
+#include "datashortcut/folder.h"
+
+namespace VrelDataSharing {
+
+/// Narrows a query to the shortcuts that are, or are not, filed in a folder of the project tree.
+struct VrelShortcutFolderFilter {
+    const VrelDataShortcutFolder* folder = nullptr;  ///< Null: no filtering.
+    bool include = true;
+    bool recursive = false;
+};
+
+struct VrelShortcutPairContainer;
+
+/// The store: the shortcuts of one project, in memory, and their files.
+///
+/// Queries never fail, and the pairs they answer share key and value with the store: change those only
+/// through `replaceShortcut`. The store has no lock, and must be left alone while a background load runs.
+class VREL_EXPORT VrelDataObjectFiler {
+public:
+    VrelDataObjectFiler();
+    /// Waits for a background load.
+    virtual ~VrelDataObjectFiler();
+
+    /// Takes ownership, after waiting for a background load. Null puts a default object in place.
+    void setContextual(std::unique_ptr<VrelDataObjectFilerContextual> contextual);
+
+    // Loading.
+
+    /// Loads a project and answers whether it is writable. False, and no change, when the folder does not
+    /// exist or a load is under way.
+    bool open(const VrelFilename& projectFolder, const std::wstring& description);
+    /// Reads the project's files anew, on parallel tasks. A file that holds no usable shortcut is passed
+    /// over. After an exception the store is empty.
+    void load();
+    /// Runs `load`, then `onLoadFinished`, on a thread of its own. An exception there is logged.
+    std::shared_future<unsigned> loadAsync();
+    static unsigned loadThreadProc(void* store);
+    /// Forgets the project. The loaded flag stays.
+    void clear();
+
+    /// True for a new store too.
+    bool isLoaded() const { return m_loaded; }
+    /// Also ends the loading state.
+    void setLoaded(bool loaded);
+    bool isWritable() const { return m_writable; }
+
+    // Queries. Equal keys come in the order of loading.
+
+    std::size_t getCount() const;
+    bool contains(const VrelShortcutPair& pair) const;
+    /// In pair order.
+    VrelShortcutList getShortcuts(bool missingFilesOnly) const;
+    VrelShortcutList findByName(const std::wstring& name) const;
+    VrelShortcutList findByHandle(ZkDbHandle handle) const;
+    VrelShortcutList findByClassName(const std::wstring& className) const;
+    VrelShortcutList findByType(std::int32_t type, const VrelShortcutFolderFilter* filter) const;
+    VrelShortcutList findByStatus(bool current, bool keySide) const;
+    /// Ignores case and a trailing separator. Replaces the content of `found` and answers its length.
+    std::size_t findBySourceDrawing(const std::wstring& drawingPath, VrelShortcutList& found) const;
+
+    // Writing. A failed save goes to the callback object, whose default throws.
+
+    /// Into the pair's own file, moved to this project, or else a new one. The pair is not added to the
+    /// store.
+    bool writeShortcut(const VrelShortcutPair& pair);
+    /// Appends the pairs that were written, and answers the length of `written`.
+    std::size_t writeShortcuts(const VrelShortcutList& pairs, VrelShortcutList& written);
+    /// Tries every pair; true when all were written.
+    bool writeAllShortcuts(const VrelShortcutList& pairs);
+    /// Gives the stored pair new content, either part of which may be null, and rewrites its file. When that
+    /// is refused, fails or throws, pair and file stay as they were. It never moves a shortcut to another
+    /// file.
+    bool replaceShortcut(const VrelShortcutPair& pair, const VrelDataShortcutKey* newKey,
+                         const VrelDataShortcutValue* newValue);
+    /// Moves the file to the recycle bin and drops the pair. False, and no change, when the file is missing.
+    bool deleteShortcut(const VrelShortcutPair& pair);
+
+    // Tools for lists.
+
+    /// False for a file whose status cannot be read.
+    static bool isReadOnlyFile(const VrelFilename& file);
+    /// Sorts both lists, unless one is empty.
+    static VrelShortcutList intersectShortcuts(VrelShortcutList& a, VrelShortcutList& b);
+    /// These take a sorted list, may overwrite it and the scratch list, and answer whichever holds the
+    /// result.
+    static VrelShortcutList& filterByFolder(VrelShortcutList& list, const VrelDataShortcutFolder& folder,
+                                            bool include, bool recursive, VrelShortcutList& scratch);
+    static VrelShortcutList& excludeFolderShortcuts(VrelShortcutList& list,
+                                                    const VrelDataShortcutFolder& folder, bool recursive,
+                                                    VrelShortcutList& scratch);
+    /// Writes the pairs of a sorted list that are filed in the folder, then in its descendants, from
+    /// `position` on. One that stands before `position` already is left out.
+    static void appendFolderShortcuts(const VrelShortcutList& list, const VrelDataShortcutFolder& folder,
+                                      bool recursive, VrelShortcutList& output, std::size_t& position);
+
+    // For the module itself.
+
+    using Change = std::function<void(const VrelShortcutPair& stored)>;
+
+    /// The stored pair that equals the given one, or the empty pair.
+    VREL_INTERNAL VrelShortcutPair findStored(const VrelShortcutPair& pair) const;
+    /// Changes a stored pair in memory and sorts it anew. False, and no change, when it would equal another.
+    VREL_INTERNAL bool modifyShortcut(const VrelShortcutPair& pair, const Change& change);
+    /// Drops a pair and leaves its file alone.
+    VREL_INTERNAL void forgetShortcut(const VrelShortcutPair& pair);
+
+    VREL_INTERNAL bool writeShortcutFile(const VrelFilename& file, const VrelShortcutPair& pair) const;
+    /// May run on many threads at once.
+    VREL_INTERNAL bool readShortcutFile(const VrelFilename& file, VrelShortcutPair& pair) const;
+    VREL_INTERNAL VrelFilename makeShortcutFilePath(const VrelShortcutPair& pair) const;
+    VREL_INTERNAL bool rebaseShortcutFile(VrelFilename& file) const;
+
+private:
+    VREL_INTERNAL VrelShortcutList readShortcutFolder() const;
+    VREL_INTERNAL void waitForBackgroundLoad() const;
+
+    VrelFilename m_projectPath;
+    bool m_writable = false;
+    std::wstring m_description;
+    std::unique_ptr<VrelShortcutPairContainer> m_shortcuts;
+    std::atomic<bool> m_loaded = true;
+    std::atomic<bool> m_loading = false;
+    std::unique_ptr<VrelDataObjectFilerContextual> m_contextual;
+    std::shared_future<unsigned> m_backgroundLoad;
+};
+
+}  // namespace VrelDataSharing

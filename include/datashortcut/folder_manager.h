@@ -1,0 +1,77 @@
+#pragma once
+
+#include <map>
+
+#include "datashortcut/merge_strategy.h"
+#include "platform/utility/filename.h"
+
+/// The folder trees in which the user groups the active project's shortcuts, one for each object type and
+/// alignment subtype, and their file "ShortcutsFolders.xml".
+///
+/// Main thread only. A refused edit answers false and changes nothing. Edits reach the disk with `save` or
+/// the next `load`, never on their own. Names are compared with case.
+class VREL_EXPORT VrelDataShortcutFolderManager {
+public:
+    using Folder = VrelDataShortcutFolder;
+
+    VrelDataShortcutFolderManager();
+    ~VrelDataShortcutFolderManager();
+
+    /// Saves what it holds, then reads a project of the working folder. Entries that name no loaded shortcut
+    /// are dropped. After false there are no trees. Edits that could not be saved survive a load of the same
+    /// project.
+    bool load(const VrelFilename& projectFolder, bool createIfMissing);
+    /// False when there is nothing to save, or the save fails; the edits are then still there to be saved. A
+    /// file that could not be read is first kept beside itself, with ".bak" appended.
+    bool save();
+
+    /// Created when it is missing.
+    Folder* getRootFolder(std::int32_t entityType, std::int32_t alignType);
+    static Folder* findSubFolder(const Folder* folder, const std::wstring& name);
+    /// The first folder at or below `start` that holds the shortcut; null when none does.
+    Folder* findFolderOfShortcut(const std::shared_ptr<VrelDataShortcutKey>& key, Folder* start) const;
+    /// False for the folder itself.
+    static bool isAncestorOf(const Folder* ancestor, const Folder* folder);
+
+    /// Both refuse a name that the parent has already.
+    bool addFolder(Folder* parent, const std::wstring& name);
+    bool renameFolder(Folder* folder, const std::wstring& newName);
+    /// Within its tree, and not into itself. A folder that is merged into a namesake no longer exists.
+    bool moveFolder(Folder* folder, Folder* newParent, ShortcutFolderMergeKind kind);
+    /// Its shortcuts stay in the project, filed nowhere.
+    bool removeFolder(Folder* folder);
+    bool removeFolderKeepContents(Folder* folder, ShortcutFolderMergeKind kind);
+
+    /// Into a tree of the shortcut's type; a grid surface may go with the TIN surfaces. A root files it
+    /// nowhere.
+    bool moveShortcut(const VrelDataSharing::VrelShortcutPair& shortcut, Folder* target);
+    /// Out of every folder that holds it; `formerFolder` gets the first of them, or null. This is not an edit
+    /// to be saved. False only for an invalid pair.
+    bool removeShortcut(const VrelDataSharing::VrelShortcutPair& shortcut, Folder** formerFolder = nullptr);
+
+    /// Null for an unknown kind.
+    static std::unique_ptr<ShortcutFolderMergeStrategy> createMergeStrategy(ShortcutFolderMergeKind kind);
+    void setMergeStrategy(std::unique_ptr<ShortcutFolderMergeStrategy>&& strategy);
+
+    // For the module itself.
+
+    VREL_INTERNAL static const wchar_t* getFileName();
+    VREL_INTERNAL void clear();
+    VREL_INTERNAL void markDirty();
+    /// Takes a shortcut out of all trees, and answers the folders that held it.
+    VREL_INTERNAL std::vector<Folder*> takeOut(const VrelDataSharing::VrelShortcutPair& shortcut);
+
+private:
+    VREL_INTERNAL static std::unique_ptr<Folder> removeFromParent(Folder& folder);
+    VREL_INTERNAL static bool removeShortcutEntry(Folder& folder,
+                                                  const std::shared_ptr<VrelDataShortcutKey>& key);
+    VREL_INTERNAL bool readFile();
+
+    std::map<std::pair<std::int32_t, std::int32_t>, std::unique_ptr<Folder>> m_rootFolders;
+    VrelFilename m_projectFolder;
+    VrelFilename m_filePath;
+    bool m_dirty = false;
+    bool m_dirtyOnlyForMissingFile = false;
+    bool m_fileUnreadable = false;
+    std::unique_ptr<ShortcutFolderMergeStrategy> m_mergeStrategy;
+};

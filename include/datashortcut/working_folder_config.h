@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "datashortcut/export.h"
+#include "platform/utility/filename.h"
+
+namespace VrelDataSharing {
+
+/// A working folder with its projects. The three lists go by the same positions, though `uuids` may be
+/// shorter.
+struct VrelWorkingFolderEntry {
+    VrelFilename path;
+    std::vector<VrelFilename> shortcutFolders;
+    std::vector<std::wstring> descriptions;
+    std::vector<std::wstring> uuids;
+    std::size_t currentIndex = 0;
+    bool isCurrent = false;
+};
+
+/// The user's working folders, kept in "ShortcutFolders.xml" unless the registry overrides the current one.
+///
+/// It is no cache: the first four queries read registry and file anew, and every change is saved at once. A
+/// failed save is not reported. Main thread only.
+class VREL_EXPORT VrelWorkingFolderConfig {
+public:
+    /// A user who has no list yet gets one with the default working folder.
+    VrelWorkingFolderConfig();
+
+    /// Empty when the list is.
+    VrelFilename getCurrentWorkingFolder();
+    /// False when there is no current project. `uuid` is left alone when the list keeps none for it.
+    bool getCurrentShortcutFolder(VrelFilename& path, std::wstring& description, std::wstring& uuid);
+    /// The projects of the current working folder; false when the list is empty.
+    bool getShortcutFolders(std::vector<VrelFilename>& paths, std::vector<std::wstring>& descriptions,
+                            std::vector<std::wstring>& uuids);
+    /// Appends the projects of all working folders; false when the list is empty.
+    bool getAllShortcutFolders(std::vector<VrelFilename>& paths);
+
+    /// Both look in all working folders and compare with case.
+    bool findShortcutFolderByUuid(const std::wstring& uuid, std::wstring& path,
+                                  std::wstring& description) const;
+    std::wstring getShortcutFolderUuid(const std::wstring& path) const;
+    std::wstring getFilePath() const;
+
+    /// Makes a project the current one of the current working folder. False when the list is empty.
+    bool addShortcutFolder(const VrelFilename& path, const std::wstring& description,
+                           const std::wstring& uuid);
+    /// Replaces that working folder's projects; those it had keep description and id. False when the list is
+    /// empty.
+    bool setShortcutFolders(const std::vector<VrelFilename>& paths);
+    void setCurrentWorkingFolder(const VrelFilename& path);
+
+    // For the module itself.
+
+    VREL_INTERNAL bool load();
+    VREL_INTERNAL bool save();
+    /// The id from the project's history file, which is created for a folder that has none. An empty
+    /// description takes the file's. May run on many threads at once.
+    VREL_INTERNAL static std::wstring readProjectIdentity(const VrelFilename& project,
+                                                          std::wstring& description,
+                                                          std::wstring& serverDwgPath,
+                                                          std::wstring& userDwgPath);
+
+private:
+    VREL_INTERNAL bool initFilePath();
+    VREL_INTERNAL bool applyRegistryOverride();
+    VREL_INTERNAL void insertEntry(VrelWorkingFolderEntry entry);
+    VREL_INTERNAL void demoteFirstEntry();
+
+    std::vector<VrelWorkingFolderEntry> m_entries;  ///< The current ones first.
+    std::wstring m_filePath;
+    bool m_fileUnreadable = false;
+};
+
+}  // namespace VrelDataSharing

@@ -1,0 +1,72 @@
+#include "datashortcut/manager.h"
+
+#include "datashortcut/manager_impl.h"
+#include "platform/base/callbacks.h"
+#include "platform/objects/land.h"
+#include "platform/objects/networks.h"
+#include "platform/objects/plan_production.h"
+#include "platform/objects/roadway.h"
+
+namespace VrelDataSharing {
+namespace {
+
+bool gManagerInitialized = false;
+
+class QmxRegisteringDependencies : public QmxRegisteringDependenciesAbstract {
+    void loadDependencies() override {
+        VrelLand::registerDependencies();
+        VrelNetwork::registerDependencies();
+        VrelPlanProd::registerDependencies();
+        VrelPressurePipes::registerDependencies();
+        VrelRoadway::registerDependencies();
+    }
+};
+
+}  // namespace
+
+VrelDataSharingManager::VrelDataSharingManager()
+    : m_utilsData(std::make_shared<VrelDataSharingUtilsData>()),
+      m_defaultUtils(std::make_shared<VrelDataSharingUtils>(m_utilsData)),
+      m_defaultContextual(std::make_unique<VrelDataSharingManagerContextual>()),
+      m_impl(std::make_unique<VrelDataSharingManagerImpl>(m_defaultContextual.get(), m_defaultUtils)),
+      m_activeUtils(&m_defaultUtils) {}
+
+VrelDataSharingManager::~VrelDataSharingManager() = default;
+
+VrelDataSharingManager* VrelDataSharingManager::getInstance() {
+    static VrelDataSharingManager manager;
+    if (!gManagerInitialized) {
+        gManagerInitialized = true;  // First, because the working-folder list asks for the manager.
+        manager.m_impl->setWorkingFolderConfig();
+        manager.m_impl->startDataObjectFiler();
+        std::unique_ptr<QmxRegisteringDependenciesAbstract> registrar =
+            std::make_unique<QmxRegisteringDependencies>();
+        registerDependencies(registrar);
+    }
+    return &manager;
+}
+
+void VrelDataSharingManager::setUserEnvironment(std::unique_ptr<VrelDataSharingManagerContextual>& contextual,
+                                                std::shared_ptr<VrelDataSharingUtils> utils) {
+    m_alternativeContextual = std::move(contextual);
+    m_alternativeUtils = std::move(utils);
+    if (m_activeUtils != &m_alternativeUtils)
+        return;
+    if (m_alternativeContextual && m_alternativeUtils) {
+        m_impl->m_contextual = m_alternativeContextual.get();
+    } else {
+        setUseAlternative(false);
+    }
+}
+
+bool VrelDataSharingManager::setUseAlternative(bool alternative) {
+    if (alternative && (!m_alternativeContextual || !m_alternativeUtils))
+        return false;
+    m_impl->m_contextual = (alternative ? m_alternativeContextual : m_defaultContextual).get();
+    m_activeUtils = alternative ? &m_alternativeUtils : &m_defaultUtils;
+    m_impl->m_utils = *m_activeUtils;
+    m_impl->startDataObjectFiler();
+    return true;
+}
+
+}  // namespace VrelDataSharing

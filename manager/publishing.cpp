@@ -1,0 +1,104 @@
+#include <algorithm>
+
+#include "datashortcut/manager_impl.h"
+#include "datashortcut/object_creator.h"
+#include "shortcuts/pairs.h"
+
+namespace VrelDataSharing {
+namespace {
+
+/// Namesakes along different alignments are different objects.
+bool couldBeRecreated(const VrelShortcutPair& stored, const VrelShortcutPair& object) {
+    return stored.getType() == object.getType() &&
+           (!hasParentAlignment(object.getType()) || stored.getParentHandle() == object.getParentHandle());
+}
+
+}  // namespace
+
+bool VrelDataSharingManagerImpl::publishDataShortcuts(ZkDbDatabase* drawing,
+                                                      const ZkDbObjectIdArray& objects) {
+    const VrelFilename project = getActiveProjectFolder();
+    if (project.empty()) {
+        m_contextual->handleNoActiveProject();
+        return false;
+    }
+    const bool onCloud = VrelDataSharingUtils::isOnCloudDrive(project.text());
+    if (!m_utils->createShortcutFolders(project) && !onCloud) {
+        m_contextual->handleReadOnlyProject(project);
+        return false;
+    }
+    const auto creator = m_utils->createDataObjectCreator(drawing);
+    return publish(*creator, [&] { return creator->selectByObjectIds(objects); });
+}
+
+bool VrelDataSharingManagerImpl::publishDataShortcuts(VrelDataObjectCreator* creator,
+                                                      const std::vector<std::uint8_t>& mask) {
+    return creator && publish(*creator, [&] {
+               const bool selected = creator->selectByMask(mask);
+               return std::exchange(m_shortcutsDirty, false) || selected;
+           });
+}
+
+bool VrelDataSharingManagerImpl::publishDataShortcuts(ZkDbDatabase* drawing) {
+    return publishDataShortcuts(m_utils->createDataObjectCreator(drawing).get(), {});
+}
+
+bool VrelDataSharingManagerImpl::publish(VrelDataObjectCreator& creator,
+                                         const std::function<bool()>& select) {
+    try {
+        if (!select())
+            return false;
+        creator.sendSelection();
+    } catch (...) {
+        // The store must learn of the files that were written, or a second attempt would write them again.
+        refreshActiveProject();
+        throw;
+    }
+    refreshActiveProject();
+    m_contextual->updateView();
+    return true;
+}
+
+bool VrelDataSharingManagerImpl::hasShortcut(const VrelShortcutPair& pair, bool reconcile) {
+    if (!reconcile)
+        return m_filer->contains(pair);
+    if (!pair.isValid())
+        return false;
+
+    VrelShortcutList byHandle = m_filer->findByHandle(pair.getHandle());
+    VrelShortcutList byName = m_filer->findByName(pair.getName());
+    filterBySourceDrawing(byHandle, pair.getSourceDrawingPath());
+    filterBySourceDrawing(byName, pair.getSourceDrawingPath());
+    if (!VrelDataObjectFiler::intersectShortcuts(byHandle, byName).empty())
+        return true;
+
+    if (!byHandle.empty() && byHandle.front().getType() == pair.getType()) {
+        reconcileShortcut(byHandle.front(), [&](const VrelShortcutPair& renamed) {
+            renamed.getValue()->setName(pair.getName());
+            renamed.getKey()->setShortcutId(pair.getKey()->getShortcutId());
+        });
+        return true;
+    }
+
+    const auto namesake = std::ranges::find_if(
+        byName, [&](const VrelShortcutPair& stored) { return couldBeRecreated(stored, pair); });
+    if (namesake == byName.end())
+        return false;
+    reconcileShortcut(*namesake,
+                      [&](const VrelShortcutPair& recreated) { setPairHandle(recreated, pair.getHandle()); });
+    return true;
+}
+
+void VrelDataSharingManagerImpl::reconcileShortcut(const VrelShortcutPair& stored,
+                                                   const VrelDataObjectFiler::Change& change) {
+    const auto changeAndMarkCurrent = [&](const VrelShortcutPair& pair) {
+        change(pair);
+        setPairCurrent(pair, true);
+    };
+    m_shortcutsDirty = true;
+    changeStoredShortcut(stored, [&](const VrelShortcutPair& pair) {
+        return m_filer->modifyShortcut(pair, changeAndMarkCurrent) && m_filer->writeShortcut(pair);
+    });
+}
+
+}  // namespace VrelDataSharing

@@ -1,0 +1,146 @@
+// The shortcuts of the active project, kept in step between the store and the folder tree.
+
+#include "datashortcut/manager_impl.h"
+#include "platform/os/scope_exit.h"
+#include "shortcuts/pairs.h"
+
+namespace VrelDataSharing {
+namespace {
+
+/// Whether an entry that the tree's file holds for `before` would still be resolved to `after`.
+bool isFoundAlike(const VrelShortcutPair& before, const VrelShortcutPair& after) {
+    return before == after && before.getName() == after.getName() &&
+           before.getKey()->getRelativeSourcePath() == after.getKey()->getRelativeSourcePath();
+}
+
+}  // namespace
+
+void VrelDataSharingManagerImpl::startDataObjectFiler() {
+    if (!m_filer)
+        m_filer = m_utils->createDataObjectFiler();
+    m_filer->setContextual(std::make_unique<VrelDataObjectFilerContextual>());
+}
+
+VrelDataShortcutFolderManager& VrelDataSharingManagerImpl::getShortcutFolderManager() {
+    static VrelDataShortcutFolderManager tree;
+    return tree;
+}
+
+void VrelDataSharingManagerImpl::updateView() { m_contextual->updateView(); }
+
+bool VrelDataSharingManagerImpl::isShortcutsLoaded() { return m_filer->isLoaded(); }
+
+bool VrelDataSharingManagerImpl::setShortcutsLoaded(bool loaded, bool force) {
+    if (!force && !isShortcutsLoaded())
+        return false;
+    m_filer->setLoaded(loaded);
+    return true;
+}
+
+std::uint64_t VrelDataSharingManagerImpl::getNumberOfDataShortcuts() const { return m_filer->getCount(); }
+
+bool VrelDataSharingManagerImpl::getDataShortcuts(VrelShortcutList& found, const std::wstring& drawingPath,
+                                                  std::int32_t type) {
+    if (drawingPath.empty())
+        return false;
+    if (type == kTypeNone)
+        return m_filer->findBySourceDrawing(drawingPath, found) > 0;
+    VrelShortcutList ofType = m_filer->findByType(type, /*filter=*/nullptr);
+    filterBySourceDrawing(ofType, drawingPath);
+    found = std::move(ofType);
+    return !found.empty();
+}
+
+bool VrelDataSharingManagerImpl::getDataShortcuts(VrelShortcutList& found, std::int32_t type,
+                                                  const VrelShortcutFolderFilter* filter) {
+    found = m_filer->findByType(type, filter);
+    return !found.empty();
+}
+
+bool VrelDataSharingManagerImpl::getDataShortcuts(VrelShortcutList& found, bool missingFilesOnly) {
+    found = m_filer->getShortcuts(missingFilesOnly);
+    return !found.empty();
+}
+
+void VrelDataSharingManagerImpl::filterBySourceDrawing(VrelShortcutList& pairs,
+                                                       const std::wstring& drawingPath) {
+    std::erase_if(pairs, [&](const VrelShortcutPair& pair) {
+        return !isSameDrawingPath(pair.getSourceDrawingPath(), drawingPath);
+    });
+}
+
+std::size_t VrelDataSharingManagerImpl::saveShortcuts(const VrelShortcutList& pairs,
+                                                      VrelShortcutList& saved) {
+    saved.clear();
+    saved.reserve(pairs.size());
+    return m_filer->writeShortcuts(pairs, saved);
+}
+
+bool VrelDataSharingManagerImpl::saveValidShortcuts(const VrelShortcutList& pairs) {
+    return m_filer->writeAllShortcuts(pairs);
+}
+
+bool VrelDataSharingManagerImpl::removeShortcuts(const VrelShortcutList& pairs) {
+    bool all = true;
+    for (const VrelShortcutPair& pair : pairs) {
+        if (m_filer->deleteShortcut(pair)) {
+            forgetShortcut(pair);
+        } else {
+            all = false;
+        }
+    }
+    return all;
+}
+
+bool VrelDataSharingManagerImpl::removeDrawingShortcuts(const std::wstring& drawingPath) {
+    VrelShortcutList pairs;
+    m_filer->findBySourceDrawing(drawingPath, pairs);
+    return removeShortcuts(pairs);
+}
+
+void VrelDataSharingManagerImpl::forgetShortcut(const VrelShortcutPair& pair) {
+    m_filer->forgetShortcut(pair);
+    getShortcutFolderManager().removeShortcut(pair);
+    m_contextual->removeShortcuts(pair);
+}
+
+bool VrelDataSharingManagerImpl::changeStoredShortcut(
+    const VrelShortcutPair& pair, const std::function<bool(const VrelShortcutPair&)>& action) {
+    const VrelShortcutPair stored = m_filer->findStored(pair);
+    if (!pair.isValid() || !stored.isValid())
+        return false;
+    const VrelShortcutPair before = cloneShortcutPair(stored);
+
+    VrelDataShortcutFolderManager& tree = getShortcutFolderManager();
+    const std::vector<VrelDataShortcutFolder*> folders = tree.takeOut(stored);
+    const VrelOs::ScopeExit putBack([&] {
+        for (VrelDataShortcutFolder* const folder : folders)
+            folder->m_shortcuts.insert(stored);
+    });
+    const bool written = action(stored);
+    if (written && !folders.empty() && !isFoundAlike(before, stored))
+        tree.markDirty();
+    return written;
+}
+
+bool VrelDataSharingManagerImpl::updateDataShortcut(const VrelShortcutPair& pair,
+                                                    const VrelDataShortcutKey* newKey,
+                                                    const VrelDataShortcutValue* newValue) {
+    return changeStoredShortcut(pair, [&](const VrelShortcutPair& stored) {
+        return m_filer->replaceShortcut(stored, newKey, newValue);
+    });
+}
+
+void VrelDataSharingManagerImpl::setShortcutCurrent(const VrelShortcutPair& pair, bool current) {
+    const auto setFlags = [current](const VrelShortcutPair& changed) { setPairCurrent(changed, current); };
+    const VrelShortcutPair stored = m_filer->findStored(pair);
+    if (stored.isKeyCurrent() != current || stored.isValueCurrent() != current) {
+        changeStoredShortcut(stored, [&](const VrelShortcutPair&) {
+            m_filer->modifyShortcut(stored, setFlags);
+            return false;
+        });
+    }
+    setFlags(pair);
+}
+
+}  // namespace VrelDataSharing

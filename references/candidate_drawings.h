@@ -1,0 +1,23 @@
+#pragma once
+
+#include <deque>
+
+#include "datashortcut/manager.h"
+
+namespace VrelDataSharing {
+
+/// The drawings to look in for a shortcut's source, as far as they exist: the suggested one, the recorded
+/// one, and the one that the relative path leads to.
+inline std::deque<VrelFilename> candidateDrawings(VrelDataSharingManager& manager,
+                                                  const VrelShortcutPair& shortcut,
+                                                  const wchar_t* suggested = nullptr) {
+    VrelFilename recorded;
+    std::wstring resolved;
+    manager.getSourceDrawingPaths(shortcut, recorded, resolved);
+    std::deque<VrelFilename> drawings{VrelFilename(suggested ? suggested : L""), recorded,
+                                      VrelFilename(resolved)};
+    std::erase_if(drawings, [](const VrelFilename& drawing) { return !drawing.exists(); });
+    return drawings;
+}
+
+}  // namespace VrelDataSharing

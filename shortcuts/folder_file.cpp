@@ -1,0 +1,196 @@
+#include <algorithm>
+
+#include "manager/access.h"
+#include "platform/base/settings.h"
+#include "platform/base/shortcut_element.h"
+#include "platform/os/text.h"
+#include "references/value_lookup.h"
+#include "shortcuts/folder_tree.h"
+#include "shortcuts/project_file.h"
+
+using namespace VrelDataSharing;
+using namespace VrelWin32Utils;
+using Folder = VrelDataShortcutFolder;
+
+namespace {
+
+/// The tree is walked by recursion, so a file must not decide how deep that goes.
+constexpr int kDeepestNesting = 1000;
+
+VrelFilename fileInShortcutsFolder(const VrelFilename& project) {
+    return shortcutsFolderOf(project) + VrelDataShortcutFolderManager::getFileName();
+}
+
+VrelFilename fileInProjectFolder(const VrelFilename& project) {
+    return project + VrelDataShortcutFolderManager::getFileName();
+}
+
+/// Empty when the project has none.
+VrelFilename findTreeFile(const VrelFilename& project) {
+    for (const VrelFilename& file : {fileInShortcutsFolder(project), fileInProjectFolder(project)}) {
+        if (file.exists())
+            return file;
+    }
+    return {};
+}
+
+VrelFilename chooseNewTreeFile(const VrelFilename& project) {
+    int option = 0;
+    getIntegerOption(L"DSFolderXMLCreationOption", option);
+    return option != 0 ? fileInShortcutsFolder(project) : fileInProjectFolder(project);
+}
+
+/// Files, in place of the entries that it is given, the loaded shortcuts that they stand for.
+class EntryResolver {
+public:
+    void fileElement(VrelXmlNode element, Folder& folder) {
+        if (readShortcutElement(element, m_workingFolder.text(), L"", L"", m_key, m_value))
+            file(m_key, m_value, folder);
+    }
+
+    void refile(Folder& folder) {
+        for (const VrelShortcutPair& entry : std::exchange(folder.m_shortcuts, {})) {
+            m_value = *entry.getValue();
+            file(*entry.getKey(), m_value, folder);
+        }
+    }
+
+private:
+    void file(const VrelDataShortcutKey& key, VrelDataShortcutValue& value, Folder& folder) {
+        const ShortcutValueLookup& lookup = lookupFor(value.getType());
+        VrelShortcutPair stored = lookup.find(value);
+        if (!stored.isValid()) {
+            VrelFilename moved(key.getRelativeSourcePath());
+            moved.makeAbsolute(m_workingFolder);
+            value.setSourceDrawingPath(moved.text());
+            stored = lookup.find(value);
+        }
+        if (stored.isValid())
+            folder.m_shortcuts.insert(folder.m_shortcuts.end(), stored);
+    }
+
+    const ShortcutValueLookup& lookupFor(std::int32_t type) {
+        if (!m_lookups.contains(type)) {
+            VrelShortcutList shortcuts;
+            theManager().getDataShortcuts(shortcuts, type, /*filter=*/nullptr);
+            m_lookups.try_emplace(type, std::move(shortcuts));
+        }
+        return m_lookups.at(type);
+    }
+
+    VrelFilename m_workingFolder = theManager().getWorkingFolder();
+    std::map<std::int32_t, ShortcutValueLookup> m_lookups;
+    VrelDataShortcutKey m_key;
+    VrelDataShortcutValue m_value;
+};
+
+bool readFolder(VrelXmlNode element, Folder& folder, EntryResolver& resolver, int depth) {
+    if (depth > kDeepestNesting)
+        return false;
+    for (const VrelXmlNode child : element.children("Folder")) {
+        if (!readFolder(child, appendFolder(folder, getXmlStringAttribute(child, "@name")), resolver,
+                        depth + 1))
+            return false;
+    }
+    for (const VrelXmlNode entry : element.children("Shortcut"))
+        resolver.fileElement(entry, folder);
+    return true;
+}
+
+bool writeFolder(const Folder& folder, VrelXmlNode element, int depth) {
+    if (depth > kDeepestNesting)
+        return false;
+    if (folder.m_parent) {
+        setXmlStringAttribute(element, "name", folder.m_name);
+    } else {
+        setXmlShortAttribute(element, "entityType", static_cast<std::int16_t>(folder.m_entityType));
+        setXmlShortAttribute(element, "alignType", static_cast<std::int16_t>(folder.m_alignType));
+    }
+    for (const auto& child : folder.m_children) {
+        if (!writeFolder(*child, appendXmlElement(element, "Folder"), depth + 1))
+            return false;
+    }
+    for (const VrelShortcutPair& entry : folder.m_shortcuts) {
+        if (entry.isValid())
+            writeShortcutElement(element, *entry.getKey(), *entry.getValue());
+    }
+    return true;
+}
+
+}  // namespace
+
+VrelDataShortcutFolderManager::VrelDataShortcutFolderManager() = default;
+
+VrelDataShortcutFolderManager::~VrelDataShortcutFolderManager() = default;
+
+const wchar_t* VrelDataShortcutFolderManager::getFileName() { return L"ShortcutsFolders.xml"; }
+
+void VrelDataShortcutFolderManager::clear() {
+    m_rootFolders.clear();
+    m_projectFolder = m_filePath = {};
+    m_dirty = m_dirtyOnlyForMissingFile = m_fileUnreadable = false;
+}
+
+bool VrelDataShortcutFolderManager::load(const VrelFilename& projectFolder, bool createIfMissing) {
+    const VrelTraceScope trace(L"VrelDataShortcutFolderManager::load");
+    save();
+    const bool hasUnsavedEdits = m_dirty && !m_dirtyOnlyForMissingFile;
+    if (hasUnsavedEdits && projectFolder == m_projectFolder && projectFolder.exists()) {
+        EntryResolver resolver;
+        for (const auto& [types, root] : m_rootFolders)
+            forEachFolder(*root, [&](Folder& folder) { resolver.refile(folder); });
+        return true;
+    }
+
+    clear();
+    if (!projectFolder.exists() ||
+        !VrelOs::startsWithNoCase(projectFolder.text(), theManager().getWorkingFolder().text()))
+        return false;
+    m_filePath = findTreeFile(projectFolder);
+    if (m_filePath.empty() && !createIfMissing)
+        return false;
+    m_projectFolder = projectFolder;
+
+    if (m_filePath.empty()) {
+        m_filePath = chooseNewTreeFile(projectFolder);
+        m_dirty = m_dirtyOnlyForMissingFile = true;
+    } else if (!readFile()) {
+        m_rootFolders.clear();
+        m_fileUnreadable = true;
+    }
+    return !m_fileUnreadable;
+}
+
+bool VrelDataShortcutFolderManager::readFile() {
+    VrelXmlDocument document;
+    if (!m_filePath.isAccessible() || !document.load(m_filePath))
+        return false;
+    EntryResolver resolver;
+    for (const VrelXmlNode element : document.node().selectNodes("//ShortcutFolders/RootFolder")) {
+        const std::int16_t entityType = getXmlShortAttribute(element, "@entityType");
+        const std::int16_t alignType = getXmlShortAttribute(element, "@alignType");
+        const bool isSecondOfItsKind = m_rootFolders.contains({entityType, alignType});
+        if (!isSecondOfItsKind &&
+            !readFolder(element, *getRootFolder(entityType, alignType), resolver, /*depth=*/0))
+            return false;
+    }
+    return true;
+}
+
+bool VrelDataShortcutFolderManager::save() {
+    if (!m_dirty || m_filePath.empty())
+        return false;
+    if (m_dirtyOnlyForMissingFile && !findTreeFile(m_projectFolder).empty())
+        return false;
+
+    VrelXmlDocument document;
+    const VrelXmlNode top = beginSharedDocument(document, "ShortcutFolders");
+    for (const auto& [types, root] : m_rootFolders) {
+        if (!writeFolder(*root, appendXmlElement(top, "RootFolder"), /*depth=*/0))
+            return false;
+    }
+    if (!saveKeepingUnreadable(document, m_filePath, m_fileUnreadable))
+        return false;
+    m_dirty = m_dirtyOnlyForMissingFile = m_fileUnreadable = false;
+    return true;
+}

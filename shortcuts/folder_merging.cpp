@@ -1,0 +1,59 @@
+#include "datashortcut/folder_manager.h"
+#include "shortcuts/folder_tree.h"
+
+using Folder = VrelDataShortcutFolder;
+
+namespace {
+
+void copyEntries(Folder& target, const Folder& source) {
+    if (target.m_parent)
+        target.m_shortcuts.insert(source.m_shortcuts.begin(), source.m_shortcuts.end());
+}
+
+}  // namespace
+
+void adoptUnderFreeName(Folder& parent, std::unique_ptr<Folder> child) {
+    const std::wstring name = child->m_name;
+    for (int number = 2; VrelDataShortcutFolderManager::findSubFolder(&parent, child->m_name); ++number)
+        child->m_name = name + L" (" + std::to_wstring(number) + L")";
+    adoptFolder(parent, std::move(child));
+}
+
+ShortcutFolderMergeStrategy::~ShortcutFolderMergeStrategy() = default;
+
+void ShortcutFolderMergeSameName::merge(Folder* target, Folder* source) {
+    if (!target || !source || target == source)
+        return;
+    for (std::unique_ptr<Folder>& child : source->m_children) {
+        if (Folder* const namesake = VrelDataShortcutFolderManager::findSubFolder(target, child->m_name)) {
+            merge(namesake, child.get());
+        } else {
+            adoptFolder(*target, std::move(child));
+        }
+    }
+    std::erase(source->m_children, nullptr);
+    copyEntries(*target, *source);
+}
+
+void ShortcutFolderKeepBoth::merge(Folder* target, Folder* source) {
+    if (!target || !source || target == source)
+        return;
+    for (std::unique_ptr<Folder>& child : source->m_children)
+        adoptUnderFreeName(*target, std::move(child));
+    source->m_children.clear();
+    copyEntries(*target, *source);
+}
+
+std::unique_ptr<ShortcutFolderMergeStrategy> VrelDataShortcutFolderManager::createMergeStrategy(
+    ShortcutFolderMergeKind kind) {
+    switch (kind) {
+        case kMergeSameName: return std::make_unique<ShortcutFolderMergeSameName>();
+        case kKeepBoth: return std::make_unique<ShortcutFolderKeepBoth>();
+    }
+    return nullptr;
+}
+
+void VrelDataShortcutFolderManager::setMergeStrategy(
+    std::unique_ptr<ShortcutFolderMergeStrategy>&& strategy) {
+    m_mergeStrategy = std::move(strategy);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/utility/xml.h"
+
+// What the module's four kinds of file have in common.
+namespace VrelDataSharing {
+
+inline constexpr const wchar_t* kHistoryFileName = L"ShortcutsHistory.xml";
+
+/// The "_Shortcuts" folder of a project. Thread-safe.
+VrelFilename shortcutsFolderOf(const VrelFilename& projectFolder);
+
+/// Hands the two drawing folders of a project's history file to the base module.
+void announceDrawingFolders(const std::wstring& serverDwgPath, const std::wstring& userDwgPath);
+
+/// Begins a file that the whole team shares, and answers its document element.
+VrelXmlNode beginSharedDocument(VrelXmlDocument& document, const char* rootName);
+
+/// Saves a document over a file that is rewritten as a whole. When the file is not empty, and `wasUnreadable`
+/// or it does not load now, it is first copied to its name with ".bak" appended; without that copy nothing is
+/// saved.
+bool saveKeepingUnreadable(const VrelXmlDocument& document, const VrelFilename& file, bool wasUnreadable);
+
+}  // namespace VrelDataSharing

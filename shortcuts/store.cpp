@@ -1,0 +1,204 @@
+#include <algorithm>
+
+#include "datashortcut/errors.h"
+#include "datashortcut/filer.h"
+#include "shortcuts/pair_container.h"
+#include "shortcuts/pairs.h"
+
+namespace VrelDataSharing {
+namespace {
+
+template <class Tag, class Key>
+VrelShortcutList findEqual(const VrelShortcutPairContainer& shortcuts, const Key& key,
+                           const VrelShortcutFolderFilter* filter = nullptr) {
+    VrelShortcutList found;
+    found.reserve(shortcuts.size());
+    const auto [first, last] = shortcuts.get<Tag>().equal_range(key);
+    std::copy(first, last, std::back_inserter(found));
+    if (!filter || !filter->folder)
+        return found;
+
+    if (!std::is_sorted(found.begin(), found.end()))
+        std::sort(found.begin(), found.end());
+    VrelShortcutList scratch(found.size());
+    return std::move(VrelDataObjectFiler::filterByFolder(found, *filter->folder, filter->include,
+                                                         filter->recursive, scratch));
+}
+
+/// Picks pairs out of a sorted list, each at most once.
+class FolderCollector {
+public:
+    FolderCollector(const VrelShortcutList& list, VrelShortcutList& output, std::size_t& position)
+        : m_list(list), m_taken(list.size()), m_output(output), m_position(position) {
+        for (std::size_t i = 0; i < position; ++i)
+            take(output.at(i));
+    }
+
+    void collect(const VrelDataShortcutFolder& folder, bool recursive) {
+        for (const VrelShortcutPair& entry : folder.m_shortcuts) {
+            if (const VrelShortcutPair* const pair = take(entry))
+                write(*pair);
+        }
+        for (const auto& child : folder.m_children) {
+            if (recursive && child)
+                collect(*child, recursive);
+        }
+    }
+
+private:
+    const VrelShortcutPair* take(const VrelShortcutPair& wanted) {
+        const auto found = std::lower_bound(m_list.begin(), m_list.end(), wanted);
+        const auto index = static_cast<std::size_t>(found - m_list.begin());
+        if (found == m_list.end() || *found != wanted || m_taken[index])
+            return nullptr;
+        m_taken[index] = true;
+        return &*found;
+    }
+
+    void write(const VrelShortcutPair& pair) {
+        if (m_position == m_output.size())
+            m_output.emplace_back();
+        m_output[m_position++] = pair;
+    }
+
+    const VrelShortcutList& m_list;
+    std::vector<bool> m_taken;
+    VrelShortcutList& m_output;
+    std::size_t& m_position;
+};
+
+}  // namespace
+
+VrelDataObjectFilerContextual::~VrelDataObjectFilerContextual() = default;
+
+void VrelDataObjectFilerContextual::onWriteAccessDenied(const VrelFilename&) {
+    throw DataShortcutAPIException(kWriteAccessDenied);
+}
+
+void VrelDataObjectFilerContextual::onWriteFailed(const VrelFilename&) {
+    throw DataShortcutAPIException(kWriteFailed);
+}
+
+void VrelDataObjectFilerContextual::onLoadFinished() {}
+
+VrelDataObjectFiler::VrelDataObjectFiler()
+    : m_shortcuts(std::make_unique<VrelShortcutPairContainer>()),
+      m_contextual(std::make_unique<VrelDataObjectFilerContextual>()) {}
+
+VrelDataObjectFiler::~VrelDataObjectFiler() { waitForBackgroundLoad(); }
+
+void VrelDataObjectFiler::setContextual(std::unique_ptr<VrelDataObjectFilerContextual> contextual) {
+    waitForBackgroundLoad();
+    m_contextual = contextual ? std::move(contextual) : std::make_unique<VrelDataObjectFilerContextual>();
+}
+
+void VrelDataObjectFiler::clear() {
+    m_shortcuts->clear();
+    m_description.clear();
+    m_projectPath = {};
+    m_writable = false;
+}
+
+std::size_t VrelDataObjectFiler::getCount() const { return m_shortcuts->size(); }
+
+bool VrelDataObjectFiler::contains(const VrelShortcutPair& pair) const { return findStored(pair).isValid(); }
+
+VrelShortcutPair VrelDataObjectFiler::findStored(const VrelShortcutPair& pair) const {
+    const auto found = m_shortcuts->find(pair);
+    return found == m_shortcuts->end() ? VrelShortcutPair() : *found;
+}
+
+VrelShortcutList VrelDataObjectFiler::getShortcuts(bool missingFilesOnly) const {
+    VrelShortcutList found;
+    std::copy_if(
+        m_shortcuts->begin(), m_shortcuts->end(), std::back_inserter(found),
+        [&](const VrelShortcutPair& pair) {
+            return !missingFilesOnly ||
+                   (pair.isValid() && !VrelFilename(pair.getValue()->getShortcutFilePath()).exists());
+        });
+    return found;
+}
+
+VrelShortcutList VrelDataObjectFiler::findByName(const std::wstring& name) const {
+    return findEqual<ByObjectName>(*m_shortcuts, name);
+}
+
+VrelShortcutList VrelDataObjectFiler::findByHandle(ZkDbHandle handle) const {
+    return findEqual<ByObjectHandle>(*m_shortcuts, handle);
+}
+
+VrelShortcutList VrelDataObjectFiler::findByClassName(const std::wstring& className) const {
+    return findEqual<ByClassName>(*m_shortcuts, className);
+}
+
+VrelShortcutList VrelDataObjectFiler::findByType(std::int32_t type,
+                                                 const VrelShortcutFolderFilter* filter) const {
+    return findEqual<ByValueType>(*m_shortcuts, type, filter);
+}
+
+VrelShortcutList VrelDataObjectFiler::findByStatus(bool current, bool keySide) const {
+    return keySide ? findEqual<ByKeyCurrent>(*m_shortcuts, current)
+                   : findEqual<ByValueCurrent>(*m_shortcuts, current);
+}
+
+std::size_t VrelDataObjectFiler::findBySourceDrawing(const std::wstring& drawingPath,
+                                                     VrelShortcutList& found) const {
+    VrelShortcutList matches;
+    std::copy_if(m_shortcuts->begin(), m_shortcuts->end(), std::back_inserter(matches),
+                 [&](const VrelShortcutPair& pair) {
+                     return isSameDrawingPath(pair.getSourceDrawingPath(), drawingPath);
+                 });
+    found = std::move(matches);
+    return found.size();
+}
+
+bool VrelDataObjectFiler::isReadOnlyFile(const VrelFilename& file) {
+    const auto status = file.getAttributeData();
+    return status && status->readOnly;
+}
+
+VrelShortcutList VrelDataObjectFiler::intersectShortcuts(VrelShortcutList& a, VrelShortcutList& b) {
+    VrelShortcutList both;
+    if (a.empty() || b.empty())
+        return both;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
+    return both;
+}
+
+VrelShortcutList& VrelDataObjectFiler::filterByFolder(VrelShortcutList& list,
+                                                      const VrelDataShortcutFolder& folder, bool include,
+                                                      bool recursive, VrelShortcutList& scratch) {
+    if (!include)
+        return excludeFolderShortcuts(list, folder, recursive, scratch);
+    std::size_t position = 0;
+    appendFolderShortcuts(list, folder, recursive, scratch, position);
+    scratch.resize(position);
+    return scratch;
+}
+
+VrelShortcutList& VrelDataObjectFiler::excludeFolderShortcuts(VrelShortcutList& list,
+                                                              const VrelDataShortcutFolder& folder,
+                                                              bool recursive, VrelShortcutList& scratch) {
+    VrelShortcutList* result = &list;
+    if (!folder.m_shortcuts.empty()) {
+        scratch.clear();
+        std::set_difference(list.begin(), list.end(), folder.m_shortcuts.begin(), folder.m_shortcuts.end(),
+                            std::back_inserter(scratch));
+        result = &scratch;
+    }
+    for (const auto& child : folder.m_children) {
+        if (recursive && child)
+            result = &excludeFolderShortcuts(*result, *child, recursive, result == &list ? scratch : list);
+    }
+    return *result;
+}
+
+void VrelDataObjectFiler::appendFolderShortcuts(const VrelShortcutList& list,
+                                                const VrelDataShortcutFolder& folder, bool recursive,
+                                                VrelShortcutList& output, std::size_t& position) {
+    FolderCollector(list, output, position).collect(folder, recursive);
+}
+
+}  // namespace VrelDataSharing

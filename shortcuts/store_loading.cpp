@@ -1,0 +1,201 @@
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "manager/access.h"
+#include "platform/base/cloud_drive.h"
+#include "platform/base/shortcut_element.h"
+#include "platform/os/scope_exit.h"
+#include "platform/os/text.h"
+#include "platform/utility/file_operations.h"
+#include "platform/utility/finders.h"
+#include "shortcuts/pair_container.h"
+#include "shortcuts/pairs.h"
+#include "shortcuts/project_file.h"
+#include "shortcuts/throttle.h"
+
+namespace VrelDataSharing {
+namespace {
+
+struct VrelShortcutReadResult {
+    VrelFilename file;
+    std::int32_t type = kTypeNone;  ///< Of the folder that the file lies in.
+    bool ok = false;
+    VrelShortcutPair pair;
+};
+
+struct VrelSourceDrawingInfo {
+    std::wstring fullPath;
+    bool exists = false;
+};
+
+/// By lookup path.
+using SourceDrawings = std::map<std::wstring, VrelSourceDrawingInfo, VrelOs::LessNoCase>;
+/// By identity text.
+using Alignments = std::map<std::wstring_view, VrelShortcutPair, VrelOs::LessNoCase>;
+
+/// In the order of the type codes, so that alignments come before what is built on them.
+std::vector<VrelShortcutReadResult> listShortcutFiles(const VrelFilename& shortcutsFolder) {
+    std::vector<VrelShortcutReadResult> files;
+    for (const auto& [type, name] : activeUtils()->getTypeFolderNames()) {
+        if (type == kTypeSurfaceGrid)
+            continue;  // They share the TIN surfaces' folder.
+        for (VrelFilename& file : VrelFileFinder().find(shortcutsFolder + name, L"*.xml", kFindFiles))
+            files.push_back({std::move(file), type});
+    }
+    return files;
+}
+
+void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, VrelShortcutReadResult& result) {
+    try {
+        result.ok = store.readShortcutFile(result.file, result.pair) && result.pair.getHandle() != 0 &&
+                    !result.pair.getSourceDrawingPath().empty();
+        if (onCloud)
+            VrelWqAPIWrapper().FileClosedWithinRunningProcess(result.file.text());
+    } catch (const std::exception& error) {
+        logMessage(fmt::sprintf(L"Exception occurred when loading the data shortcut object from file: %s. %s",
+                                result.file.text(), VrelOs::fromUtf8(error.what())),
+                   kLogError);
+    }
+}
+
+const std::wstring& lookupPathOf(const VrelShortcutPair& pair) {
+    const std::wstring& relative = pair.getKey()->getRelativeSourcePath();
+    return relative.empty() ? pair.getSourceDrawingPath() : relative;
+}
+
+/// The relative path has the first word, so that a working folder can be moved as a whole.
+void resolveSourceDrawingTask(const VrelFilename& base, SourceDrawings::value_type& entry) {
+    auto& [lookupPath, drawing] = entry;
+    VrelFilename candidate(lookupPath);
+    if (candidate.makeAbsolute(base) && VrelWin32Utils::fileExists(candidate)) {
+        drawing = {candidate.text(), true};
+    } else if (!VrelOs::equalsNoCase(candidate.text(), drawing.fullPath)) {
+        drawing.exists = VrelWin32Utils::fileExists(VrelFilename(drawing.fullPath));
+    }
+    drawing.fullPath = translateDrawingPath(translatePathForWorkingFolder(base.text(), drawing.fullPath));
+}
+
+SourceDrawings resolveSourceDrawings(const std::vector<VrelShortcutReadResult>& results,
+                                     const VrelFilename& base, const Throttle& throttle) {
+    SourceDrawings drawings;
+    std::vector<SourceDrawings::value_type*> entries;
+    for (const VrelShortcutReadResult& result : results) {
+        const auto [entry, isNew] = drawings.try_emplace(lookupPathOf(result.pair));
+        if (!isNew)
+            continue;
+        entry->second.fullPath = result.pair.getSourceDrawingPath();
+        entries.push_back(&*entry);
+    }
+    throttle.forEach(entries.size(), [&](std::size_t i) { resolveSourceDrawingTask(base, *entries[i]); });
+    return drawings;
+}
+
+void linkToParentAlignment(VrelDataShortcutValue& value, const Alignments& alignments) {
+    if (value.getParentShortcutId().empty() || value.getParentDrawingPath().empty())
+        return;
+    const auto parent = alignments.find(value.getParentShortcutId());
+    if (parent == alignments.end())
+        return;
+    value.setParentDrawingPath(parent->second.getSourceDrawingPath());
+    value.setParentHandle(parent->second.getHandle());
+}
+
+VrelShortcutList merge(const std::vector<VrelShortcutReadResult>& results, const SourceDrawings& drawings) {
+    VrelShortcutList pairs;
+    pairs.reserve(results.size());
+    Alignments alignments;
+    for (const auto& [file, type, ok, pair] : results) {
+        const VrelSourceDrawingInfo& drawing = drawings.at(lookupPathOf(pair));
+        setPairCurrent(pair, drawing.exists && pair.getValue()->isAvailable());
+        if (pair.getSourceDrawingPath() != drawing.fullPath)
+            setPairSourcePath(pair, drawing.fullPath);
+        if (type == kTypeAlignment && pair.getClassName().starts_with(kVrelDbAlignment))
+            alignments.try_emplace(pair.getKey()->getShortcutId(), pair);
+        if (hasParentAlignment(type))
+            linkToParentAlignment(*pair.getValue(), alignments);
+        pairs.push_back(pair);
+    }
+    return pairs;
+}
+
+}  // namespace
+
+VrelShortcutList VrelDataObjectFiler::readShortcutFolder() const {
+    const VrelFilename folder = shortcutsFolderOf(m_projectPath);
+    if (!folder.exists())
+        return {};
+    const VrelTraceScope trace(L"readShortcutFolder");
+    const bool onCloud = VrelDataSharingUtils::isCloudDriveItem(folder);
+    const Throttle throttle;
+
+    std::vector<VrelShortcutReadResult> results = listShortcutFiles(folder);
+    throttle.forEach(results.size(),
+                     [&](std::size_t i) { readShortcutFileTask(*this, onCloud, results[i]); });
+    std::erase_if(results, [](const VrelShortcutReadResult& result) { return !result.ok; });
+    return merge(results, resolveSourceDrawings(results, VrelDataSharingUtils::getParentFolder(m_projectPath),
+                                                throttle));
+}
+
+void VrelDataObjectFiler::load() {
+    m_loading = true;
+    const VrelOs::ScopeExit endLoading([this] { m_loading = false; });
+    m_writable = activeUtils()->createShortcutFolders(m_projectPath) ||
+                 VrelDataSharingUtils::isOnCloudDrive(m_projectPath.text());
+    m_shortcuts->clear();
+    for (const VrelShortcutPair& pair : readShortcutFolder())
+        m_shortcuts->insert(pair);
+    m_loaded = true;
+}
+
+bool VrelDataObjectFiler::open(const VrelFilename& projectFolder, const std::wstring& description) {
+    if (m_loading || !projectFolder.exists())
+        return false;
+    m_projectPath = projectFolder;
+    m_description = description;
+    load();
+    return m_writable;
+}
+
+void VrelDataObjectFiler::setLoaded(bool loaded) {
+    m_loaded = loaded;
+    m_loading = false;
+}
+
+std::shared_future<unsigned> VrelDataObjectFiler::loadAsync() {
+    waitForBackgroundLoad();
+    // The manager and this table are made on first use and have no lock, so that must not happen on the new
+    // thread.
+    activeUtils()->getTypeFolderNames();
+    m_loading = true;
+    try {
+        m_backgroundLoad = std::async(std::launch::async, loadThreadProc, this);
+    } catch (...) {
+        m_loading = false;
+        throw;
+    }
+    return m_backgroundLoad;
+}
+
+unsigned VrelDataObjectFiler::loadThreadProc(void* store) {
+    auto* const filer = static_cast<VrelDataObjectFiler*>(store);
+    if (!filer)
+        return 0;
+    const std::wstring failure =
+        L"The data shortcuts of " + filer->m_projectPath.text() + L" could not be loaded.";
+    try {
+        filer->load();
+        filer->m_contextual->onLoadFinished();
+    } catch (const std::exception& error) {
+        logMessage(failure + L' ' + VrelOs::fromUtf8(error.what()), kLogError);
+    } catch (...) {
+        logMessage(failure, kLogError);
+    }
+    return 0;
+}
+
+void VrelDataObjectFiler::waitForBackgroundLoad() const {
+    if (m_backgroundLoad.valid())
+        m_backgroundLoad.wait();
+}
+
+}  // namespace VrelDataSharing

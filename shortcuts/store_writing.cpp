@@ -1,0 +1,78 @@
+#include "manager/access.h"
+#include "platform/base/cloud_drive.h"
+#include "platform/os/scope_exit.h"
+#include "platform/os/text.h"
+#include "shortcuts/pair_container.h"
+#include "shortcuts/pairs.h"
+
+namespace VrelDataSharing {
+
+bool VrelDataObjectFiler::writeShortcut(const VrelShortcutPair& pair) {
+    if (!pair.isValid())
+        return false;
+    VrelFilename file(pair.getValue()->getShortcutFilePath());
+    if (!rebaseShortcutFile(file))
+        file = makeShortcutFilePath(pair);
+    pair.getValue()->setShortcutFilePath(file.text());
+
+    const bool written = writeShortcutFile(file, pair);
+    if (VrelDataSharingUtils::isOnCloudDrive(file.text()))
+        VrelWqAPIWrapper().FileClosedWithinRunningProcess(file.text());
+    return written;
+}
+
+std::size_t VrelDataObjectFiler::writeShortcuts(const VrelShortcutList& pairs, VrelShortcutList& written) {
+    for (const VrelShortcutPair& pair : pairs) {
+        if (writeShortcut(pair))
+            written.push_back(pair);
+    }
+    return written.size();
+}
+
+bool VrelDataObjectFiler::writeAllShortcuts(const VrelShortcutList& pairs) {
+    VrelShortcutList written;
+    return writeShortcuts(pairs, written) == pairs.size();
+}
+
+bool VrelDataObjectFiler::modifyShortcut(const VrelShortcutPair& pair, const Change& change) {
+    const auto stored = m_shortcuts->find(pair);
+    return stored != m_shortcuts->end() &&
+           m_shortcuts->modify(stored, change, VrelShortcutContentRestorer(*stored));
+}
+
+bool VrelDataObjectFiler::replaceShortcut(const VrelShortcutPair& pair, const VrelDataShortcutKey* newKey,
+                                          const VrelDataShortcutValue* newValue) {
+    const VrelShortcutPair stored = findStored(pair);
+    if (!pair.isValid() || !stored.isValid() || (!newKey && !newValue))
+        return false;
+    const std::wstring file = stored.getValue()->getShortcutFilePath();
+    if (newValue && !VrelOs::equalsNoCase(newValue->getShortcutFilePath(), file))
+        return false;
+
+    const Change restore = VrelShortcutContentRestorer(stored);
+    if (!modifyShortcut(stored, VrelShortcutContentSetter{newKey, newValue}))
+        return false;
+    bool written = false;
+    const VrelOs::ScopeExit restoreUnlessWritten([&] {
+        if (!written)
+            modifyShortcut(stored, restore);
+    });
+    // A save takes the file's name as it is spelled, so another spelling would make a second file.
+    stored.getValue()->setShortcutFilePath(file);
+    written = writeShortcut(stored);
+    return written;
+}
+
+bool VrelDataObjectFiler::deleteShortcut(const VrelShortcutPair& pair) {
+    if (!pair.isValid())
+        return false;
+    const VrelFilename file(pair.getValue()->getShortcutFilePath());
+    if (!file.exists() || !activeUtils()->deletePath(file.text(), /*permanent=*/false))
+        return false;
+    forgetShortcut(pair);
+    return true;
+}
+
+void VrelDataObjectFiler::forgetShortcut(const VrelShortcutPair& pair) { m_shortcuts->erase(pair); }
+
+}  // namespace VrelDataSharing

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/utility/filename.h"
+
+namespace VrelDataSharing {
+
+/// Spreads work over parallel tasks, of which only so many are in flight at a time.
+class Throttle {
+public:
+    /// With the limit that the user has set.
+    Throttle();
+    explicit Throttle(std::uint32_t limit) : m_limit(limit) {}
+
+    /// Calls `work` with each index below `count`, and returns when all calls have ended. Each task takes a
+    /// run of consecutive indices; an exception ends that run, and the one of the earliest run is rethrown.
+    void forEach(std::size_t count, const std::function<void(std::size_t)>& work) const;
+
+private:
+    std::uint32_t m_limit;
+};
+
+/// Whether the projects of a working folder may be looked at in parallel. The cloud-drive tool is never
+/// flooded.
+bool mayScanInParallel(const VrelFilename& workingFolder);
+
+}  // namespace VrelDataSharing
