@@ -126,6 +126,7 @@ bool VrelDataSharingManagerImpl::enumerateProjects() {
     m_projects = findProjects(folders, listedProjects(), *m_utils, mayScanInParallel(m_workingFolder));
     adoptListedCurrentProject();
     m_workingFolderConfig->setShortcutFolders(getProjectFolders());
+    m_workingFolderConfig->load();  // Reads the ids of the new projects, so that they can be found by them.
     return !m_projects.empty();
 }
 

@@ -1,0 +1,191 @@
+#include "platform/base/settings.h"
+#include "tests/support/project_fixture.h"
+
+namespace {
+
+/// As "A(B() shortcut)".
+std::wstring outline(const Folder& folder) {
+    std::wstring text;
+    for (const auto& child : folder.m_children)
+        text += child->m_name + L'(' + outline(*child) + L") ";
+    for (const VrelShortcutPair& entry : folder.m_shortcuts)
+        text += entry.getName() + L' ';
+    return text.substr(0, text.size() - 1);
+}
+
+class FolderTree : public ProjectFixture {
+protected:
+    FolderTree() {
+        source.add<VrelDbSurfaceTin>(L"one");
+        source.add<VrelDbSurfaceTin>(L"two");
+        source.add<VrelDbSurfaceGrid>(L"grid");
+        publishAll(source);
+    }
+
+    Folder* root() { return tree.getRootFolder(kTypeSurfaceTin, kAlignTypeNone); }
+
+    /// Created where it is missing.
+    Folder* folder(std::wstring_view path) {
+        Folder* found = root();
+        for (const std::wstring_view name : VrelOs::splitFields(path, L"/")) {
+            tree.addFolder(found, std::wstring(name));
+            found = tree.findSubFolder(found, std::wstring(name));
+        }
+        return found;
+    }
+
+    VrelFilename file = project + L"ShortcutsFolders.xml";
+};
+
+TEST_F(FolderTree, RefusedEditsChangeNothing) {
+    tree.moveShortcut(shortcut(L"one"), folder(L"a/b"));
+    EXPECT_TRUE(tree.addFolder(root(), L"A"));
+    Folder* const grids = tree.getRootFolder(kTypeSurfaceGrid, kAlignTypeNone);
+    Folder* const offsets = tree.getRootFolder(kTypeAlignment, kAlignTypeOffset);
+    tree.addFolder(offsets, L"x");
+    ASSERT_TRUE(tree.save());
+
+    EXPECT_FALSE(tree.addFolder(root(), L"a") || tree.addFolder(nullptr, L"c"));
+    EXPECT_FALSE(tree.renameFolder(folder(L"a"), L"a") || tree.renameFolder(folder(L"a"), L"A") ||
+                 tree.renameFolder(root(), L"r"));
+    for (Folder* const parent : {folder(L"a"), folder(L"a/b"), grids})
+        EXPECT_FALSE(tree.moveFolder(folder(L"a"), parent, kKeepBoth));
+    EXPECT_FALSE(tree.moveFolder(offsets->m_children[0].get(),
+                                 tree.getRootFolder(kTypeAlignment, kAlignTypeRail), kKeepBoth));
+    EXPECT_FALSE(tree.removeFolder(root()) ||
+                 tree.removeFolderKeepContents(folder(L"a"), ShortcutFolderMergeKind{2}));
+    EXPECT_FALSE(tree.moveShortcut(shortcut(L"one"), grids) || tree.removeShortcut({}));
+    EXPECT_TRUE(tree.moveFolder(folder(L"a"), root(), kKeepBoth) &&
+                tree.moveShortcut(shortcut(L"one"), folder(L"a/b")) &&
+                tree.moveShortcut(shortcut(L"two"), root()));
+
+    EXPECT_EQ(outline(*root()), L"a(b(one)) A()");
+    EXPECT_FALSE(tree.save());
+}
+
+TEST_F(FolderTree, NamesakesAreMergedOrBothKept) {
+    const std::pair<std::function<bool()>, std::wstring> cases[] = {
+        {[&] { return tree.moveFolder(folder(L"P/X"), root(), kMergeSameName); },
+         L"X(S(one two) T() grid) P() X (2)()"},
+        {[&] { return tree.moveFolder(folder(L"P/X"), root(), kKeepBoth); },
+         L"X(S(one)) P() X (2)() X (3)(S(two) T() grid)"},
+        {[&] { return tree.removeFolderKeepContents(folder(L"P"), kMergeSameName); },
+         L"X(S(one two) T() grid) X (2)()"},
+        {[&] { return tree.removeFolderKeepContents(folder(L"P"), kKeepBoth); },
+         L"X(S(one)) X (2)() X (3)(S(two) T() grid)"},
+        {[&] { return tree.removeFolderKeepContents(folder(L"P/X"), kKeepBoth); },
+         L"X(S(one)) P(S(two) T() grid) X (2)()"},
+        {[&] {
+             return tree.removeFolderKeepContents(folder(L"X/S"), kKeepBoth) &&
+                    tree.removeFolderKeepContents(folder(L"X"), kKeepBoth) && tree.removeFolder(folder(L"P"));
+         },
+         L"X (2)()"},
+    };
+    for (const auto& [edit, expected] : cases) {
+        root()->m_children.clear();
+        tree.moveShortcut(shortcut(L"one"), folder(L"X/S"));
+        tree.moveShortcut(shortcut(L"two"), folder(L"P/X/S"));
+        tree.moveShortcut(shortcut(L"grid"), folder(L"P/X/T")->m_parent);
+        folder(L"X (2)");
+        EXPECT_TRUE(edit());
+        manager.refreshActiveProject();
+        EXPECT_EQ(outline(*root()), expected);
+    }
+}
+
+TEST_F(FolderTree, AShortcutInSeveralFoldersIsUpdatedAndRemovedInAll) {
+    tree.moveShortcut(shortcut(L"grid"), folder(L"a"));
+    root()->m_shortcuts.insert(shortcut(L"grid"));
+    fileIn(L"own", L"grid");
+    VrelDataShortcutKey key = *shortcut(L"grid").getKey();
+    key.setHandle(1);
+    const auto outlines = [&] {
+        return outline(*root()) + L" | " + outline(*tree.getRootFolder(kTypeSurfaceGrid, kAlignTypeNone));
+    };
+
+    setReadOnly(fileOf(L"grid"));
+    EXPECT_EQ(codeThrownBy([&] { manager.updateDataShortcut(shortcut(L"grid"), &key, nullptr); }),
+              kWriteAccessDenied);
+    EXPECT_EQ(outlines(), L"a(grid) grid | own(grid)");
+    setReadOnly(fileOf(L"grid"), false);
+    tree.save();
+    EXPECT_TRUE(manager.updateDataShortcut(shortcut(L"grid"), &key, nullptr));
+    manager.refreshActiveProject();
+    EXPECT_EQ(outlines(), L"a(grid) grid | own(grid)");
+
+    Folder* first = nullptr;
+    EXPECT_TRUE(tree.removeShortcut(shortcut(L"grid"), &first));
+    EXPECT_EQ(first->m_name, L"own");
+    EXPECT_EQ(outlines(), L"a() | own()");
+}
+
+TEST_F(FolderTree, DeletedShortcutsLeaveTheirFolders) {
+    for (const wchar_t* const name : {L"one", L"two", L"grid"})
+        tree.moveShortcut(shortcut(name), folder(L"a"));
+    fs::remove(native(fileOf(L"two")));
+    EXPECT_CALL(installCallbacks(), removeShortcuts).Times(2);
+    EXPECT_FALSE(manager.removeDrawingShortcuts(source.file.text()));
+    EXPECT_EQ(outline(*root()), L"a(two)");
+    manager.refreshActiveProject();
+    EXPECT_EQ(outline(*root()), L"a()");
+}
+
+TEST_F(FolderTree, TheFileIsLookedForInTwoPlaces) {
+    const VrelFilename inner = project + L"_Shortcuts/ShortcutsFolders.xml";
+    writeFile(inner,
+              "<ShortcutFolders><RootFolder entityType='1' alignType='0'><Folder name='inner'/></RootFolder>"
+              "<RootFolder entityType='1' alignType='0'><Folder name='second "
+              "root'/></RootFolder></ShortcutFolders>");
+    EXPECT_TRUE(tree.load(project, false));
+    EXPECT_EQ(outline(*root()), L"inner()");
+
+    fs::remove(native(inner));
+    fs::remove(native(file));
+    EXPECT_FALSE(tree.load(project, false) || tree.load(makeProject(at(L"outside")), true));
+    setOption(L"DSFolderXMLCreationOption", 1);
+    EXPECT_TRUE(tree.load(project, true) && !inner.exists());
+    EXPECT_TRUE(tree.save() && inner.exists() && !file.exists());
+}
+
+TEST_F(FolderTree, AFileThatHasAppearedIsNotReplacedByAnEmptyTree) {
+    folder(L"colleague");
+    tree.save();
+    const std::string theirs = contentOf(file);
+    for (const int place : {0, 1}) {
+        setOption(L"DSFolderXMLCreationOption", place);
+        fs::remove(native(file));
+        tree.load(project, true);
+        writeFile(file, theirs);
+        manager.refreshActiveProject();
+        EXPECT_EQ(outline(*root()), L"colleague()");
+    }
+}
+
+TEST_F(FolderTree, AnUnreadableFileIsKeptBeforeItIsReplaced) {
+    const auto nested = [](int depth) {
+        std::string text = "<ShortcutFolders><RootFolder entityType='1' alignType='0'>";
+        for (int i = 0; i < depth; ++i)
+            text += "<Folder name='f'>";
+        for (int i = 0; i < depth; ++i)
+            text += "</Folder>";
+        return text + "</RootFolder></ShortcutFolders>";
+    };
+    writeFile(file, nested(1000));
+    EXPECT_TRUE(tree.load(project, true));
+
+    const VrelFilename backup(file.text() + L".bak");
+    for (const std::string& bytes : {std::string("<ShortcutFolders><Root"), nested(1001), nested(200'000)}) {
+        writeFile(file, bytes);
+        EXPECT_FALSE(tree.load(project, true));
+        EXPECT_TRUE(folder(L"new") && tree.save());
+        EXPECT_TRUE(contentOf(backup) == bytes);
+        EXPECT_TRUE(tree.load(project, true));
+    }
+
+    writeFile(file, "damaged meanwhile");
+    setReadOnly(backup);
+    EXPECT_FALSE(folder(L"newer") && tree.save());
+    EXPECT_EQ(contentOf(file), "damaged meanwhile");
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include <sys/stat.h>
+
+#include "platform/base/shortcut_element.h"
+#include "platform/os/native_path.h"
+#include "platform/os/path_text.h"
+#include "platform/os/registry.h"
+#include "platform/utility/finders.h"
+#include "tests/support/sandbox.h"
+
+using namespace VrelOs;
+using namespace VrelWin32Utils;
+
+namespace {
+
+TEST(Text, CaseCoversUnicodeAndRawBytesSurvive) {
+    EXPECT_TRUE(equalsNoCase(L"STRAẞE ΟΔΟΣ Дорога", L"straße οδος дОРОГА"));
+    EXPECT_FALSE(equalsNoCase(L"ırmak", L"irmak"));
+    EXPECT_LT(compareNoCase(L"a", L"B"), 0);
+    for (const std::string bytes :
+         {"plain", "\xF0\x9F\x9A\xA7", "caf\xE9", "\xC3", "\xED\xB2\x80", "\xC0\xAF"})
+        EXPECT_EQ(toUtf8(fromUtf8(bytes)), bytes);
+}
+
+TEST(PathText, AllThreeStyles) {
+    const std::array<std::wstring, 4> cases[] = {
+        // as given, normalised, its folder, joined with "x/y"
+        {L"/a//b\\../c/", L"/a/c", L"/a", L"/a/c/x/y"},
+        {L"/..", L"/", L"/", L"/x/y"},
+        {L"C:/a/./b", L"C:\\a\\b", L"C:\\a", L"C:\\a\\b\\x\\y"},
+        {L"C:\\..\\a", L"C:\\a", L"C:\\", L"C:\\a\\x\\y"},
+        {L"\\\\server\\share\\..\\a", L"\\\\server\\share\\a", L"\\\\server\\share\\",
+         L"\\\\server\\share\\a\\x\\y"},
+        {L"..\\a\\..\\b", L"..\\b", L"..", L"..\\b\\x\\y"},
+    };
+    for (const auto& [given, normal, folder, joined] : cases) {
+        EXPECT_EQ(normalizePath(given), normal);
+        EXPECT_EQ(VrelFilename(normal).folder().text(), folder);
+        EXPECT_EQ(joinPath(normal, L"x/y"), joined);
+    }
+    EXPECT_EQ(relativePath(L"/w", L"/W/P1/a.drawing"), L".\\P1\\a.drawing");
+    EXPECT_EQ(relativePath(L"C:\\w\\x\\", L"c:/other/a"), L"..\\..\\other\\a");
+    EXPECT_EQ(relativePath(L"C:\\w", L"D:\\w\\a"), std::nullopt);
+}
+
+class Files : public Sandbox {};
+
+TEST_F(Files, OnlyMountedAbsolutePathsReachTheDisk) {
+    fs::create_directory(native(at(L"drive")));
+    for (const wchar_t* const path : {L"C:\\Terrova Projects", L"\\\\server\\share\\a", L"relative", L""}) {
+        EXPECT_EQ(createFolders(path), FolderCreation::Failed);
+        EXPECT_EQ(saveFile(path, "x"), SaveResult::Failed);
+    }
+    mount(L"c:", at(L"drive").text());
+    EXPECT_EQ(createFolders(L"C:\\..\\Sub"), FolderCreation::Created);
+    EXPECT_EQ(saveFile(L"c:/SUB/Name.txt", "x"), SaveResult::Saved);
+    EXPECT_EQ(readFile(L"C:\\sub\\NAME.TXT"), "x");
+    EXPECT_THAT(filesIn(at(L"")), ElementsAre(Key("drive/Sub/Name.txt")));
+
+    writeFile(at(L"drive/Sub/name.txt"), "exact");
+    EXPECT_EQ(readFile(L"C:\\sub\\name.txt"), "exact");
+}
+
+TEST_F(Files, ASaveKeepsPermissionsAndLinks) {
+    writeFile(at(L"file"), "old");
+    fs::permissions(native(at(L"file")), fs::perms(0640));
+    fs::create_symlink("file", native(at(L"link")));
+    EXPECT_EQ(saveFile(at(L"link").text(), "new"), SaveResult::Saved);
+    EXPECT_EQ(contentOf(at(L"file")), "new");
+    EXPECT_EQ(fs::status(native(at(L"file"))).permissions(), fs::perms(0640));
+}
+
+TEST_F(Files, FindersListInNameOrderAndDoNotFollowLinks) {
+    for (const wchar_t* const name : {L"d/b.XML", L"d/a.xml", L"d/c.txt", L"d/sub.xml/e.xml"})
+        writeFile(at(name), "");
+    fs::create_directory_symlink(".", native(at(L"d/loop")));
+    mkfifo(native(at(L"d/pipe.xml")).c_str(), 0600);
+    EXPECT_THAT(VrelRecursiveFileFinder().find(at(L"d"), L"*.xml", kFindFiles),
+                ElementsAre(at(L"d/a.xml"), at(L"d/b.XML"), at(L"d/sub.xml/e.xml")));
+    EXPECT_THAT(VrelFileFinder().find(at(L"d"), L"*", kFindFolders),
+                ElementsAre(at(L"d/loop"), at(L"d/sub.xml")));
+    EXPECT_EQ(readFile(at(L"d/pipe.xml").text()), std::nullopt);
+}
+
+TEST_F(Files, TheRegistryKeepsAnyTextAndDropsACutLine) {
+    const RegistryKey key(RegistryRoot::CurrentUser, L"A\\B");
+    const std::wstring odd = L" tab\t line\n 100%41 é ";
+    ASSERT_TRUE(key.write(L"Odd", odd) && key.write(L"Path", L"/a/long/path"));
+    EXPECT_EQ(RegistryKey(RegistryRoot::CurrentUser, L"a").subKey(L"b").read(L"ODD"), odd);
+    EXPECT_FALSE(RegistryKey(RegistryRoot::LocalMachine, L"A").exists());
+
+    const std::string whole = contentOf(VrelFilename(registryFilePath()));
+    writeFile(VrelFilename(registryFilePath()), whole.substr(0, whole.size() - 6));
+    EXPECT_EQ(key.read(L"Path"), std::nullopt);
+    EXPECT_EQ(key.read(L"Odd"), odd);
+}
+
+TEST_F(Files, XmlTextsComeBackExactlyOrFailTheSave) {
+    const auto save = [&](const std::wstring& text) {
+        VrelXmlDocument document;
+        const VrelXmlNode element = appendXmlElement(document.node(), "e");
+        element.setText(text);
+        setXmlStringAttribute(element, "a", text);
+        return document.save(at(L"a.xml"));
+    };
+    for (const std::wstring text : {L"", L"  ", L" a\r\nb\tc\n", L"<&\"'>]]>", L"🚧"}) {
+        ASSERT_EQ(save(text), SaveResult::Saved);
+        VrelXmlDocument document;
+        ASSERT_TRUE(document.load(at(L"a.xml")));
+        EXPECT_EQ(document.node().selectSingleNode("e").text(), text);
+        EXPECT_EQ(getXmlStringAttribute(document.node().selectSingleNode("e"), "./@a"), text);
+    }
+    for (const std::wstring& text : {std::wstring(L"a\0b", 3), std::wstring(L"\x01"), fromUtf8("\xFF")})
+        EXPECT_EQ(save(text), SaveResult::Failed);
+}
+
+TEST_F(Files, OnlyWellFormedXmlWithoutADoctypeLoads) {
+    for (const char* const bytes :
+         {"", "<a>", "<a/><b/>", "<a x='1' x='2'/>", "<a>&nope;</a>", "<!DOCTYPE a><a/>"}) {
+        writeFile(at(L"a.xml"), bytes);
+        EXPECT_FALSE(VrelXmlDocument().load(at(L"a.xml"))) << bytes;
+    }
+    const std::u16string wide = u"\uFEFF<?xml version='1.0' encoding='UTF-16'?><a>é</a>";
+    writeFile(at(L"a.xml"), {reinterpret_cast<const char*>(wide.data()), 2 * wide.size()});
+    VrelXmlDocument document;
+    ASSERT_TRUE(document.load(at(L"a.xml")));
+    ASSERT_EQ(document.save(at(L"a.xml")), SaveResult::Saved);
+    EXPECT_THAT(contentOf(at(L"a.xml")), HasSubstr("<a>é</a>"));
+}
+
+TEST(FileNames, AreMadeSafeForBothSystems) {
+    for (auto [name, safe] : std::map<std::wstring, std::wstring>{
+             {L"../a\\b:c*?", L"_._a_b_c__"}, {L"CON.1", L"_CON.1"}, {L"Main road", L"Main road"}}) {
+        std::wstring stem = name;
+        sanitizeFileName(stem);
+        EXPECT_EQ(stem, safe);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// A project's folders and history file, copying and deleting.
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <thread>
+
+#include "datashortcut/file_checks.h"
+#include "platform/base/settings.h"
+#include "platform/os/native_path.h"
+#include "tests/support/project_fixture.h"
+
+namespace {
+
+class ProjectFiles : public ManagerFixture {
+protected:
+    std::wstring readHistory() {
+        return Utils::readProjectHistory(project.text(), description, server, userFolder);
+    }
+
+    Utils& utils = *manager.getUtils();
+    VrelFilename project = work + L"P1";
+    VrelFilename history = project + L"_Shortcuts/ShortcutsHistory.xml";
+    std::wstring description = L"untouched";
+    std::wstring server;
+    std::wstring userFolder;
+};
+
+TEST_F(ProjectFiles, TheTypeFoldersAreCreatedAndProbed) {
+    writeFile(work + L"File/_Shortcuts", "");
+    EXPECT_FALSE(utils.isProjectFolder(work + L"File"));
+
+    writeFile(project + L"_Shortcuts/__dummy__/stale", "");
+    EXPECT_TRUE(utils.createShortcutFolders(project) && utils.isProjectFolder(project));
+    EXPECT_EQ(outputOf("LC_ALL=C ls " + native(project + L"_Shortcuts").native()),
+              "Alignments\nCorridors\nPipeNetworks\nPressurePipeNetworks\nProfiles\nSampleLineGroups\nSurface"
+              "s\nViewframeGroups\n");
+
+    setReadOnly(project + L"_Shortcuts");
+    EXPECT_FALSE(utils.createShortcutFolders(project));
+    EXPECT_FALSE(utils.createShortcutFolders(VrelFilename(L"Q:\\P1")));
+}
+
+TEST_F(ProjectFiles, ProbesAtTheSameMomentAllSucceed) {
+    ASSERT_TRUE(utils.createShortcutFolders(project));
+    std::atomic<int> failures = 0;
+    const auto probe = [&] {
+        for (int i = 0; i < 500; ++i)
+            failures += !utils.createShortcutFolders(project);
+    };
+    std::thread colleague(probe);
+    probe();
+    colleague.join();
+    EXPECT_EQ(failures, 0);
+}
+
+TEST_F(ProjectFiles, AHistoryIsCreatedOnceAndUpdated) {
+    EXPECT_FALSE(Utils::updateProjectHistory(project.text(), L"/s", L"/u") || project.exists());
+    const std::wstring id = Utils::makeProjectId(L"My project");
+    EXPECT_THAT(VrelOs::toUtf8(id),
+                MatchesRegex("My project-[0-9A-F]{8}-[0-9A-F]{4}-[0-9a-f]{4}-[0-9A-F]{4}-[0-9A-F]{12}"));
+    ASSERT_TRUE(Utils::createProjectHistory(project.text(), id, L" <first>\n"));
+    EXPECT_TRUE(Utils::createProjectHistory(project.text(), L"other", L"second"));
+
+    EXPECT_TRUE(Utils::updateProjectHistory(project.text(), L"/server", L""));
+    EXPECT_EQ(getProjectDrawingFolders(), (VrelProjectDrawingFolders{false, L"/server", L""}));
+    EXPECT_EQ(readHistory(), id);
+    EXPECT_EQ(description, L" <first>\n");
+    EXPECT_EQ(server, L"/server");
+    EXPECT_EQ(outputOf("xmllint --noout " + native(history).native()), "");
+}
+
+TEST_F(ProjectFiles, TheFirstRecordIsReadAndAllAreUpdated) {
+    writeFile(history, "<History><ShortProjectID uuid='one'/><ShortProjectID uuid='two'/></History>");
+    EXPECT_TRUE(Utils::updateProjectHistory(project.text(), L"/s", L"/u"));
+    EXPECT_EQ(readHistory(), L"one");
+    EXPECT_THAT(contentOf(history), HasSubstr(R"(uuid="two" serverDwgPath="/s" userDwgPath="/u")"));
+}
+
+TEST_F(ProjectFiles, ADamagedHistoryIsLeftAlone) {
+    for (const char* const bytes : {"", "<History><ShortProjectID uuid='a'/>",
+                                    "<!DOCTYPE History><History><ShortProjectID uuid='a'/></History>"}) {
+        writeFile(history, bytes);
+        EXPECT_EQ(readHistory(), L"");
+        EXPECT_EQ(description, L"untouched");
+        EXPECT_FALSE(Utils::updateProjectHistory(project.text(), L"/s", L"/u"));
+        EXPECT_TRUE(Utils::createProjectHistory(project.text(), L"b", L""));
+        EXPECT_EQ(contentOf(history), bytes);
+    }
+}
+
+TEST_F(ProjectFiles, OnlyAPathInACopyOfTheActiveProjectIsRefused) {
+    ASSERT_TRUE(manager.setActiveProject(makeProject(project), L"", L""));
+    EXPECT_FALSE(Utils::acceptsSourcePath(L"c:\\w\\p1\\d\\x.dwg", L"C:\\W\\P2\\D\\X.DWG"));
+    EXPECT_TRUE(Utils::acceptsSourcePath(L"C:\\W\\P3\\D\\X.DWG", L"C:\\W\\P2\\D\\X.DWG"));
+    EXPECT_TRUE(Utils::acceptsSourcePath(L"C:\\W\\P1\\X.DWG", L"C:\\W\\P1\\D\\X.DWG"));
+    EXPECT_TRUE(Utils::acceptsSourcePath(L"C:\\W\\P1\\X.DWG", L"c:\\w\\p1\\x.dwg"));
+}
+
+TEST_F(ProjectFiles, ACopyTakesEverySubFolderAndAlwaysEnds) {
+    for (const wchar_t* const file : {L"from/A/first", L"from/_c/skipped", L"from/z"})
+        writeFile(at(file), "x");
+    fs::create_directory_symlink("..", native(at(L"from/A/loop")));
+    const auto copied = ElementsAre(Key("A/first"), Key("z"));
+
+    EXPECT_EQ(Utils::copyFolder(at(L"from").text(), at(L"new/deep").text()), 2U);
+    EXPECT_THAT(filesIn(at(L"new/deep")), copied);
+    EXPECT_EQ(Utils::copyFolder(at(L"from").text(), at(L"from/A/inside").text()), 2U);
+    EXPECT_THAT(filesIn(at(L"from/A/inside")), copied);
+    EXPECT_THROW(Utils::copyFolder(at(L"missing").text(), at(L"new").text()), fs::filesystem_error);
+
+    EXPECT_FALSE(Utils::shellCopyFolder(at(L"from").text(), at(L"from/A").text()));
+    EXPECT_FALSE(Utils::shellCopyFolder(L"from", at(L"new").text()));
+    EXPECT_TRUE(Utils::shellCopyFolder(at(L"from").text(), at(L"new").text()));
+    EXPECT_EQ(contentOf(at(L"new/from/_c/skipped")), "x");
+}
+
+TEST_F(ProjectFiles, ALongPathIsNeverCut) {
+    const VrelFilename cut = at(std::wstring(259 - at(L"").text().size(), L'a'));
+    ASSERT_EQ(cut.text().size(), 260U);
+    writeFile(cut + L"keep", "x");
+    writeFile(cut + L"inner/file", "x");
+    EXPECT_TRUE(Utils::shellCopyFolder((cut + L"inner").text(), (cut + L"copy").text()));
+    EXPECT_TRUE(utils.deletePath((cut + L"inner").text(), /*permanent=*/true));
+    EXPECT_THAT(filesIn(cut), ElementsAre(Key("copy/file"), Key("keep")));
+}
+
+TEST_F(ProjectFiles, ADeletedFileGoesToTheTrashOrStays) {
+    const VrelFilename file = work + L"100% é.xml";
+    writeFile(file, "content");
+    setReadOnly(work);
+    EXPECT_FALSE(utils.deletePath(file.text(), /*permanent=*/false) ||
+                 utils.deletePath(file.text(), /*permanent=*/true));
+    setReadOnly(work, false);
+
+    EXPECT_TRUE(utils.deletePath(file.text(), /*permanent=*/false));
+    EXPECT_THAT(outputOf("PYTHONUTF8=1 trash-list"), HasSubstr(native(file)));
+    EXPECT_THAT(filesIn(at(L"home/.local/share/Trash/files")), ElementsAre(Pair(_, "content")));
+    EXPECT_TRUE(utils.deletePath(file.text(), /*permanent=*/false)) << "nothing to delete";
+
+    writeFile(file, "again");
+    setReadOnly(at(L"home/.local/share/Trash/files"));
+    EXPECT_FALSE(utils.deletePath(file.text(), /*permanent=*/false));
+    EXPECT_TRUE(file.exists());
+}
+
+TEST_F(ProjectFiles, ACloudPathIsDeletedOnlyByTheTool) {
+    FakeCloudDrive& cloud = putOnCloud(work);
+    writeFile(project + L"sub/file", "x");
+    cloud.available = false;
+    EXPECT_FALSE(utils.deletePath(project.text(), true) || Utils::isCloudDriveItem(project));
+
+    cloud.available = true;
+    for (const int error : {256, 257, 300}) {
+        cloud.deleteError = error;
+        EXPECT_FALSE(utils.deletePath(project.text(), true));
+    }
+    EXPECT_THAT(boxes,
+                ElementsAre(L"Synquel failed to Delete: Synquel command error", L": Synquel command error"));
+    EXPECT_TRUE(project.exists() && Utils::isCloudDriveItem(project));
+
+    cloud.deleteError = 0;
+    cloud.closed.clear();
+    EXPECT_TRUE(utils.deletePath(project.text(), true) && !project.exists());
+    EXPECT_THAT(cloud.closed, ElementsAre(L"file"));
+    zkedSetVar(L"ONLINEUSERID", 7);
+    EXPECT_FALSE(Utils::isCloudDriveItem(project)) << "nobody is signed in";
+}
+
+TEST_F(ProjectFiles, ACloudCopyMakesEmptyFoldersThroughTheTool) {
+    writeFile(project + L"full/file", "x");
+    fs::create_directory(native(project + L"empty"));
+    EXPECT_EQ(Utils::copyFolderToCloudWorkspace(project.text(), at(L"cloud").text()), 0U);
+    const FakeCloudDrive& cloud = putOnCloud(at(L"cloud"));
+    EXPECT_EQ(Utils::copyFolderToCloudWorkspace(project.text(), at(L"cloud").text()), 1U);
+    EXPECT_THAT(cloud.foldersCreated, ElementsAre(L"empty"));
+}
+
+TEST_F(ProjectFiles, AFileInUseDoesNotOpenExclusively) {
+    writeFile(at(L"file"), "");
+    const int holder = open(native(at(L"file")).c_str(), O_RDONLY);
+    flock(holder, LOCK_SH);
+    EXPECT_FALSE(canOpenExclusively(at(L"file").text()));
+    close(holder);
+    EXPECT_TRUE(canOpenExclusively(at(L"file").text()));
+    EXPECT_FALSE(canOpenExclusively(at(L"none").text()) || isPathAccessible(at(L"none").text()));
+}
+
+}  // namespace

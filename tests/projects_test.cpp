@@ -1,0 +1,237 @@
+#include "datashortcut/working_folder_config.h"
+#include "platform/base/settings.h"
+#include "platform/os/native_path.h"
+#include "product/product.h"
+#include "tests/support/project_fixture.h"
+
+using VrelOs::RegistryKey;
+using VrelOs::RegistryRoot;
+
+namespace {
+
+class WorkingFolderList : public ManagerFixture {
+protected:
+    Texts current() {
+        VrelFilename path;
+        std::wstring description;
+        std::wstring uuid;
+        list.getCurrentShortcutFolder(path, description, uuid);
+        return {path.leafName(), description, uuid};
+    }
+
+    VrelWorkingFolderConfig list;
+    VrelFilename file{list.getFilePath()};
+};
+
+TEST_F(WorkingFolderList, KeepsItsOrderAndDropsFoldersThatAreGone) {
+    EXPECT_EQ(file, at(L"home/.config/terrova/Project Management/ShortcutFolders.xml"));
+    for (const wchar_t* const name : {L"B", L"C", L"A"}) {
+        fs::create_directory(native(at(name)));
+        list.setCurrentWorkingFolder(at(name));
+        list.addShortcutFolder(at(name) + L"P", L"", std::wstring(L"id-") + name);
+    }
+    list.setCurrentWorkingFolder(at(L"c/"));
+    std::vector<VrelFilename> all;
+    list.getAllShortcutFolders(all);
+    EXPECT_THAT(all, ElementsAre(at(L"C/P"), at(L"B/P"), at(L"A/P")));
+
+    fs::remove(native(at(L"C")));
+    EXPECT_NE(list.getCurrentWorkingFolder(), at(L"C"));
+    EXPECT_EQ(list.getShortcutFolderUuid(at(L"C/P").text()), L"");
+    EXPECT_EQ(list.getShortcutFolderUuid(at(L"A/P").text()), L"id-A");
+}
+
+TEST_F(WorkingFolderList, ProjectsKeepTheirIdentityWhenTheListIsReplaced) {
+    list.addShortcutFolder(work + L"P1", L"first", L"id1");
+    list.addShortcutFolder(work + L"P2", L"second", L"id2");
+    list.addShortcutFolder(work + L"P1", L"other", L"other");
+    list.setShortcutFolders({work + L"P3", work + L"P2", work + L"P1"});
+    EXPECT_THAT(current(), ElementsAre(L"P1", L"first", L"id1"));
+    list.setShortcutFolders({work + L"P2", work + L"P3"});
+    EXPECT_THAT(current(), ElementsAre(L"P2", L"second", L"id2"));
+}
+
+TEST_F(WorkingFolderList, MissingIdentitiesAreReadOrMade) {
+    for (const int parallel : {0, 1}) {
+        setOption(L"EnableDSMultiThread", parallel);
+        const VrelFilename bare = work + (L"Bare" + std::to_wstring(parallel));
+        fs::create_directory(native(bare));
+        list.setShortcutFolders({makeProject(work + L"Known"), bare, work + L"Gone"});
+
+        std::vector<VrelFilename> paths;
+        Texts descriptions;
+        Texts uuids;
+        list.getShortcutFolders(paths, descriptions, uuids);
+        std::wstring unused;
+        EXPECT_THAT(descriptions, ElementsAre(L"About Known", L"", L""));
+        EXPECT_THAT(uuids, ElementsAre(L"id-Known",
+                                       Utils::readProjectHistory(bare.text(), unused, unused, unused), L""));
+        EXPECT_THAT(uuids[1], StartsWith(L"Bare"));
+    }
+}
+
+TEST_F(WorkingFolderList, TheRegistryOverridesIt) {
+    const RegistryKey settings(RegistryRoot::CurrentUser, getUserSettingsKeyPath());
+    settings.write(L"WorkingFolder", at(L"forced").text());
+    settings.write(L"ShortcutFolder", at(L"forced/P").text());
+    for (const auto& [text, folder] : {std::pair(L"1", work), {L"TRUE", at(L"forced")}}) {
+        settings.write(L"EnableDatashortRegistryUse", text);
+        EXPECT_EQ(list.getCurrentWorkingFolder(), folder);
+    }
+    list.addShortcutFolder(at(L"forced/Q"), L"", L"id-Q");
+    EXPECT_EQ(list.getShortcutFolderUuid(at(L"forced/P").text()), L"");
+    EXPECT_EQ(list.getShortcutFolderUuid(at(L"forced/Q").text()), L"id-Q");
+}
+
+TEST_F(WorkingFolderList, AnUnreadableFileIsKeptBeforeItIsReplaced) {
+    const VrelFilename backup(file.text() + L".bak");
+    EXPECT_FALSE(backup.exists()) << "the empty file of a new user needs none";
+    writeFile(file, "<WorkingFolders><Work");
+    EXPECT_EQ(VrelWorkingFolderConfig().getCurrentWorkingFolder(), Utils::getProjDir());
+    EXPECT_EQ(contentOf(backup), "<WorkingFolders><Work");
+}
+
+/// Two working folders: P1 (active) and P2 in the current one, Q1 and Q2 in the other.
+class Projects : public ProjectFixture {
+protected:
+    Projects() {
+        for (const VrelFilename& folder : {work + L"P2", other + L"Q1", other + L"Q2"})
+            makeProject(folder);
+        manager.setWorkingFolder(work, /*rescan=*/true);
+    }
+
+    Texts active() { return {manager.getActiveProjectFolder().leafName(), manager.getShortcutProjectUuid()}; }
+
+    void knowOtherWorkingFolder() {
+        manager.setWorkingFolder(other, /*rescan=*/true);
+        manager.setWorkingFolder(work, /*rescan=*/false);
+    }
+
+    VrelFilename other = at(L"other");
+};
+
+TEST_F(Projects, AScanFindsTheFoldersThatAreProjects) {
+    fs::create_directory(native(work + L"Plain"));
+    fs::create_directory_symlink(native(other + L"Q1"), native(work + L"Linked"));
+    EXPECT_CALL(installCallbacks(), useAlternateFolderFinder)
+        .WillOnce(Return(true))
+        .WillRepeatedly(Return(false));
+    EXPECT_TRUE(manager.setWorkingFolder(work, /*rescan=*/true));
+    EXPECT_THAT(manager.getProjectFolders(), ElementsAre(project, work + L"P2"));
+
+    setOption(L"EnableDSMultiThread", 1);
+    EXPECT_TRUE(manager.setWorkingFolder(work, /*rescan=*/true));
+    EXPECT_THAT(manager.getProjectFolders(), ElementsAre(work + L"Linked", project, work + L"P2"));
+    EXPECT_THAT(active(), ElementsAre(L"P1", L"id-P1"));
+    EXPECT_EQ(manager.getShortcutFolder(L"ID-p2"), (work + L"P2").text());
+
+    EXPECT_FALSE(manager.setWorkingFolder(at(L"missing"), true));
+    EXPECT_EQ(manager.getWorkingFolder(), work);
+    EXPECT_FALSE(manager.setWorkingFolder(work + L"Plain", true));
+    EXPECT_THAT(active(), ElementsAre(L"", L""));
+}
+
+TEST_F(Projects, AnotherTakesOverFromOneThatIsGoneOrLeftOut) {
+    fs::remove_all(native(project));
+    EXPECT_TRUE(manager.setWorkingFolder(work, /*rescan=*/false));
+    EXPECT_THAT(active(), ElementsAre(L"P2", L"id-P2"));
+    EXPECT_TRUE(manager.setProjectFolders({other + L"Q2", other + L"Q1"}));
+    EXPECT_THAT(active(), ElementsAre(L"Q1", L"id-Q1"));
+    EXPECT_FALSE(manager.setProjectFolders({}));
+}
+
+TEST_F(Projects, AnActivationNeverInheritsAnId) {
+    fs::create_directory(native(work + L"New"));
+    EXPECT_TRUE(manager.setActiveProject(work + L"New", L"", L""));
+    EXPECT_THAT(active(), ElementsAre(L"New", L""));
+    EXPECT_TRUE(manager.setActiveProject(makeProject(work + L"P3"), L"", L""));
+    EXPECT_THAT(active(), ElementsAre(L"P3", L"id-P3"));
+    EXPECT_FALSE(manager.setActiveProject(work + L"Missing", L"", L"x"));
+    EXPECT_THAT(active(), ElementsAre(L"P3", L"id-P3"));
+
+    setReadOnly(project + L"_Shortcuts");
+    EXPECT_FALSE(manager.setActiveProject(project, L"", L"given"));
+    EXPECT_THAT(active(), ElementsAre(L"P1", L"given"));
+}
+
+TEST_F(Projects, OneIsFoundByItsIdWhereverItLies) {
+    knowOtherWorkingFolder();
+    Utils::openCurrentProfileKey()
+        ->subKey(L"Project Settings\\A")
+        .write(L"RefSearchPath", L"/missing;" + at(L"far").text());
+    makeProject(at(L"far/deep/R1"));
+    makeProject(at(L"far/deep/R2"));
+    for (const std::wstring name : {L"P2", L"Q2", L"R2"}) {
+        EXPECT_TRUE(manager.setShortcutProject(L"id-" + name));
+        EXPECT_THAT(active(), ElementsAre(name, L"id-" + name));
+        EXPECT_EQ(manager.getWorkingFolder(), manager.getActiveProjectFolder().folder());
+    }
+    EXPECT_CALL(installCallbacks(), setShortcutProject(std::wstring(L"unknown")));
+    EXPECT_FALSE(manager.setShortcutProject(L"unknown"));
+}
+
+TEST_F(Projects, ADrawingRemembersItsProject) {
+    knowOtherWorkingFolder();
+    MockManagerCallbacks& callbacks = installCallbacks();
+    EXPECT_CALL(callbacks, associateDrawing(std::wstring(L"Q2")));
+    EXPECT_CALL(callbacks, reloadProjectOfDrawing(_, (other + L"Q2").text()));
+    ZkDbDatabase blank;
+    EXPECT_EQ(manager.associateDrawing(&blank, false, false), kAssociationUnavailable);
+    EXPECT_EQ(manager.associateDrawing(target.get(), false, /*silent=*/true), kAssociationWritten);
+    EXPECT_EQ(manager.associateDrawing(target.get(), false, false), kAssociationUnchanged);
+    manager.setShortcutProject(L"id-Q2");
+    EXPECT_EQ(manager.associateDrawing(target.get(), /*onlyIfUnassociated=*/true, false),
+              kAssociationUnavailable);
+    EXPECT_EQ(manager.associateDrawing(target.get(), false, false), kAssociationWritten);
+
+    manager.setShortcutProject(L"id-P1");
+    target.reopen();
+    VrelProduct::switchToDrawing(target.get());
+    EXPECT_THAT(active(), ElementsAre(L"Q2", L"id-Q2"));
+    EXPECT_FALSE(manager.reloadProjectOfDrawing(target.get())) << "it is active already";
+
+    manager.setShortcutAssociateEnable(false);
+    EXPECT_EQ(manager.associateDrawing(source.get(), false, false), kAssociationUnavailable);
+    EXPECT_EQ(manager.removeDrawingAssociation(target.get()), kAssociationWritten);
+    EXPECT_EQ(manager.removeDrawingAssociation(target.get()), kAssociationUnchanged);
+    manager.refreshActiveProject();
+    EXPECT_THAT(contentOf(VrelFilename(manager.getShortcutsConfigFile())), Not(HasSubstr("uuid")));
+}
+
+TEST_F(Projects, AReloadNeverLeavesTheWorkingFolderEmpty) {
+    manager.getWorkingFolder();
+    writeFile(VrelFilename(manager.getShortcutsConfigFile()), "<WorkingFolders/>");
+    manager.reloadWorkingFolder();
+    EXPECT_EQ(manager.getWorkingFolder(), Utils::getProjDir());
+}
+
+TEST_F(Projects, OneOnAShareWorksLikeALocalOne) {
+    VrelOs::mount(L"\\\\server\\share", other.text(), /*remote=*/true);
+    ASSERT_TRUE(manager.setWorkingFolder(VrelFilename(L"\\\\server\\share"), /*rescan=*/true));
+    Drawing shared(VrelFilename(L"\\\\server\\share\\Q1\\a.drawing"));
+    EXPECT_TRUE(manager.publishDataShortcuts(shared.get(), {shared.add<VrelDbNetwork>(L"Sewer")}));
+    EXPECT_TRUE(manager.publishDataShortcuts(source.get(), {source.add<VrelDbNetwork>(L"Local")}));
+    EXPECT_EQ(shortcut(L"Sewer").getKey()->getRelativeSourcePath(), L".\\Q1\\a.drawing");
+    EXPECT_EQ(shortcut(L"Local").getKey()->getRelativeSourcePath(), L"");
+    EXPECT_TRUE(manager.createReferences(shortcuts()));
+}
+
+TEST_F(Projects, ANewProcessFindsEverythingAgain) {
+    manager.setShortcutProject(L"id-P2");
+    manager.publishDataShortcuts(
+        source.get(), {source.add<VrelDbSurfaceTin>(L"Ground"), source.add<VrelDbNetwork>(L"Sewer")});
+    fileIn(L"Survey", L"Ground");
+    tree.save();
+    manager.associateDrawing(target.get(), false, false);
+    target.save();
+    EXPECT_EQ(outputOf("'" PEER_PROGRAM "' describe " + native(target.file).native()),
+              "P2, 2 shortcuts, Survey holds 1, associated\n");
+}
+
+TEST_F(Projects, TheLoadedFlagNeedsForceToComeBack) {
+    EXPECT_TRUE(manager.flagShortcutsUnloaded(true, /*force=*/false));
+    EXPECT_FALSE(manager.flagShortcutsUnloaded(false, /*force=*/false) || manager.isShortcutsLoaded());
+    EXPECT_TRUE(manager.flagShortcutsUnloaded(false, /*force=*/true) && manager.isShortcutsLoaded());
+}
+
+}  // namespace

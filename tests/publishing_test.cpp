@@ -1,0 +1,285 @@
+#include "datashortcut/object_creator.h"
+#include "platform/base/callbacks.h"
+#include "shortcuts/pairs.h"
+#include "tests/support/project_fixture.h"
+
+namespace {
+
+class Publishing : public ProjectFixture {
+protected:
+    bool publish(const ZkDbObjectIdArray& objects) {
+        return manager.publishDataShortcuts(source.get(), objects);
+    }
+
+    VrelShortcutPair describe(ZkDbObjectId object) {
+        VrelShortcutPair pair;
+        VrelDataObjectCreator::newShortcutPair(object, pair, object.database()->originalFileName());
+        return pair;
+    }
+
+    /// The second drawing gets a profile of its own, "Design", on a reference to the source drawing's "Road".
+    void designOnReference() {
+        source.add<VrelDbAlignment>(L"Road");
+        publishAndReference();
+        target.add<VrelDbVAlignment>(L"Design", target.find(L"Road"));
+    }
+};
+
+TEST_F(Publishing, AListPublishesJustItsObjectsAndOnlyOnce) {
+    drawCorridor();
+    EXPECT_CALL(installCallbacks(), updateView);
+    EXPECT_TRUE(publish({source.find(L"Corridor")}));
+    EXPECT_THAT(namesOf(shortcuts()), ElementsAre(L"Corridor"));
+    EXPECT_THAT(shortcut(L"Corridor").getValue()->getDependences(), IsEmpty());
+
+    const auto files = shortcutFiles();
+    reopenAll();
+    EXPECT_FALSE(publish({source.find(L"Corridor")}));
+    EXPECT_EQ(shortcutFiles(), files);
+}
+
+TEST_F(Publishing, AMaskRecordsDependencies) {
+    drawCorridor();
+    source.add<VrelDbNetwork>(L"Unwanted");
+    VrelDataObjectCreator creator(&manager, source.get());
+    ASSERT_TRUE(creator.prepare());
+    EXPECT_THAT(namesOf(creator.m_dependents.at(creator.m_candidates[0])), ElementsAre(L"Grade"));
+    EXPECT_FALSE(manager.publishDataShortcuts(&creator, {1, 1, 1}) ||
+                 manager.publishDataShortcuts(nullptr, std::vector<std::uint8_t>()));
+    EXPECT_TRUE(manager.publishDataShortcuts(&creator, {1, 1, 1, 0}));
+
+    EXPECT_THAT(namesOf(shortcuts()), ElementsAre(L"Road", L"Grade", L"Corridor"));
+    EXPECT_THAT(shortcut(L"Corridor").getValue()->getDependences(),
+                ElementsAre(shortcut(L"Road").getDependence(), shortcut(L"Grade").getDependence()));
+    EXPECT_EQ(Utils::findParentAlignmentShortcut(shortcut(L"Grade")).getName(), L"Road");
+}
+
+TEST_F(Publishing, AProfileOnAReferenceFollowsItsAlignmentsShortcut) {
+    target.add<VrelDbNetwork>(L"Shifts the handles");
+    designOnReference();
+    ASSERT_TRUE(publishAll(target));
+    EXPECT_THAT(namesOf(shortcuts()), UnorderedElementsAre(L"Road", L"Design", L"Shifts the handles"));
+    EXPECT_EQ(shortcut(L"Design").getParentHandle(), target.find(L"Road").handle());
+    EXPECT_EQ(Utils::findParentAlignmentShortcut(shortcut(L"Design")).getName(), L"Road");
+
+    source.moveTo(project + L"moved.drawing");
+    ASSERT_TRUE(manager.repairDataShortcut(shortcut(L"Road"), source.file.text().c_str(), nullptr));
+    EXPECT_EQ(shortcut(L"Design").getParentDrawingPath(), source.file.text());
+    reopenAll();
+    EXPECT_EQ(Utils::findParentAlignmentShortcut(shortcut(L"Design")).getName(), L"Road");
+
+    Drawing third(project + L"third.drawing");
+    third.makeWorking();
+    EXPECT_TRUE(manager.createReferences({shortcut(L"Design")}));
+    EXPECT_EQ(third.keyOf(L"Road"), *shortcut(L"Road").getKey());
+}
+
+TEST_F(Publishing, WhatCannotBeSharedIsNoCandidate) {
+    source.add<VrelDbNetwork>(L"");
+    for (const int flag : {0, 1}) {
+        const ZkDbObjectId id = source.add<VrelDbAlignment>(L"Restricted " + std::to_wstring(flag));
+        const VrelDbObjectPtr<VrelDbAlignment> alignment(id, kForWrite);
+        alignment->setShareRestricted(true);
+        alignment->writeAttribute({kAlignmentFlagAttribute, flag});
+        source.add<VrelDbVAlignment>(L"On " + std::to_wstring(flag), id);
+    }
+    publishAll(source);
+    EXPECT_THAT(namesOf(shortcuts()), ElementsAre(L"Restricted 1", L"On 1"));
+    EXPECT_FALSE(shortcut(L"On 1").getValue()->options().shared);
+
+    const auto unsaved = VrelDrawings::create();
+    EXPECT_FALSE(manager.publishDataShortcuts(
+        unsaved.get(), {VrelDrawings::add(*unsaved, std::make_unique<VrelDbNetwork>(), L"Sewer", {})}));
+}
+
+TEST_F(Publishing, TheHostMayNameADrawingsSource) {
+    struct Service : VrelSubEntServices {
+        std::wstring getSourceName(const ZkDbDatabase&) const override { return L"/checked/in.drawing"; }
+    };
+    zkrxSysRegistry()->atPut(zkrxServiceKey<VrelSubEntServices>(), std::make_unique<Service>());
+    EXPECT_EQ(VrelDataObjectCreator(&manager, source.get()).getSourceDrawingName(), L"/checked/in.drawing");
+    zkrxSysRegistry()->atPut(zkrxServiceKey<VrelSubEntServices>(), nullptr);
+}
+
+TEST_F(Publishing, OddNamesStayInTheTypeFolderAndComeBackUnchanged) {
+    const Texts names{
+        L"../../escape",        L"..", L"a\\b/c", L"%s%n", L"\"it's\" <&>", L" two\r\nlines\t", L"🚧",
+        std::wstring(300, L'é')};
+    for (const std::wstring& name : names)
+        source.add<VrelDbNetwork>(name);
+    publishAndReference();
+    reopenAll();
+    EXPECT_EQ(namesOf(shortcuts()), names);
+    EXPECT_EQ(namesOf(target.references()), names);
+    for (const std::wstring& name : names)
+        EXPECT_EQ(fileOf(name).folder(), project + L"_Shortcuts/PipeNetworks");
+}
+
+TEST_F(Publishing, FoldersAreMirroredBothWays) {
+    for (const auto kind :
+         {VrelDbAlignment::kCenterLine, VrelDbAlignment::kOffset, VrelDbAlignment::kCurbReturn,
+          VrelDbAlignment::kRail, VrelDbAlignment::kMiscellaneous})
+        VrelDrawings::moveToFolder(source.add<VrelDbAlignment>(std::to_wstring(kind), kind), {L"A", L"B"});
+    VrelDrawings::moveToFolder(source.add<VrelDbSurfaceGrid>(L"In the root"), {});
+    publishAndReference();
+    reopenAll();
+
+    for (std::int32_t kind = 1; kind <= 5; ++kind) {
+        const ZkDbObjectId reference = target.find(std::to_wstring(kind));
+        EXPECT_EQ(folderOf(std::to_wstring(kind)), L"A/B");
+        EXPECT_THAT(VrelDrawings::folderPathOf(reference), ElementsAre(L"A", L"B"));
+        EXPECT_EQ(VrelDbTreeOid(Entity(reference)->getFolderId())
+                      .getParent()
+                      .getParent()
+                      .getInteger(kTreeNodeAlignmentKindAttribute),
+                  kind);
+        EXPECT_EQ(Entity(reference)->getClassName(), shortcut(std::to_wstring(kind)).getClassName());
+    }
+    EXPECT_EQ(folderOf(L"In the root"), L"");
+}
+
+TEST_F(Publishing, ARenamedOrRecreatedObjectIsReconciled) {
+    publish({source.add<VrelDbNetwork>(L"Old name"), source.add<VrelDbNetwork>(L"Recreated")});
+    for (const wchar_t* const name : {L"Old name", L"Recreated"})
+        fileIn(L"A", name);
+    source.erase(L"Recreated");
+    manager.validateDataShortcuts();
+    manager.refreshActiveProject();
+    ASSERT_FALSE(shortcut(L"Recreated").isValueCurrent());
+    source.rename(L"Old name", L"New name");
+    const ZkDbObjectId recreated = source.add<VrelDbNetwork>(L"Recreated");
+
+    EXPECT_FALSE(manager.hasShortcut(describe(recreated), /*reconcile=*/false));
+    EXPECT_FALSE(publish({recreated, source.find(L"New name")}));
+    const auto expectReconciled = [&] {
+        EXPECT_TRUE(manager.hasShortcut(describe(recreated), /*reconcile=*/false));
+        EXPECT_THAT(namesOf(shortcuts()), ElementsAre(L"New name", L"Recreated"));
+        EXPECT_TRUE(shortcut(L"Recreated").isValueCurrent());
+        EXPECT_EQ(shortcut(L"New name").getKey()->getShortcutId(), source.file.text() + L":New name");
+        EXPECT_EQ(folderOf(L"New name") + folderOf(L"Recreated"), L"AA");
+    };
+    expectReconciled();
+    EXPECT_TRUE(manager.publishDataShortcuts(source.get())) << "this reloads";
+    expectReconciled();
+    EXPECT_FALSE(manager.publishDataShortcuts(source.get()));
+}
+
+TEST_F(Publishing, NamesakesOnOtherAlignmentsAreOtherObjects) {
+    for (const wchar_t* const name : {L"First", L"Second"}) {
+        const ZkDbObjectId alignment = source.add<VrelDbAlignment>(name);
+        EXPECT_TRUE(publish({source.add<VrelDbVAlignment>(L"Grade", alignment),
+                             source.add<VrelDbSampleLineGroup>(L"Lines", alignment)}));
+    }
+    EXPECT_THAT(namesOf(shortcuts()), ElementsAre(L"Grade", L"Lines", L"Grade", L"Lines"));
+}
+
+TEST_F(Publishing, TheStaleKeyOfAReferenceRewritesNoShortcut) {
+    designOnReference();
+    source.erase(L"Road");
+    publish({source.add<VrelDbAlignment>(L"Road")});
+    const std::string reconciled = contentOf(fileOf(L"Road"));
+
+    ASSERT_TRUE(publishAll(target));
+    EXPECT_THAT(namesOf(shortcuts()), UnorderedElementsAre(L"Road", L"Design"));
+    EXPECT_EQ(contentOf(fileOf(L"Road")), reconciled);
+}
+
+TEST_F(Publishing, TheSourceOfAReferenceIsNotFiledByALocalObject) {
+    const ZkDbObjectId unrelated = target.add<VrelDbAlignment>(L"Unrelated");
+    VrelDrawings::moveToFolder(unrelated, {L"Wrong"});
+    designOnReference();
+    ASSERT_EQ(shortcut(L"Road").getHandle(), unrelated.handle());
+    manager.removeShortcuts(shortcuts());
+
+    ASSERT_TRUE(publishAll(target));
+    EXPECT_EQ(shortcut(L"Road").getSourceDrawingPath(), source.file.text());
+    EXPECT_EQ(folderOf(L"Road"), L"");
+    EXPECT_EQ(folderOf(L"Unrelated"), L"Wrong");
+}
+
+TEST_F(Publishing, AReadOnlyProjectIsRefusedUnlessItIsOnACloudDrive) {
+    const ZkDbObjectId sewer = source.add<VrelDbNetwork>(L"Sewer");
+    setReadOnly(project + L"_Shortcuts");
+    EXPECT_EQ(codeThrownBy([&] { publish({sewer}); }), kShortcutFolderReadOnly);
+    EXPECT_CALL(installCallbacks(), handleReadOnlyProject(project)).WillOnce(Return(true));
+    EXPECT_FALSE(publish({sewer}));
+    putOnCloud(work);
+    EXPECT_TRUE(publish({sewer}));
+}
+
+TEST_F(Publishing, WhatWasWrittenBeforeAFailureIsFiledAndNotWrittenAgain) {
+    const ZkDbObjectIdArray objects{source.add<VrelDbNetwork>(L"Sewer"),
+                                    source.add<VrelDbSurfaceTin>(L"Ground")};
+    VrelDrawings::moveToFolder(objects[0], {L"A"});
+    setReadOnly(project + L"_Shortcuts/Surfaces");
+    EXPECT_EQ(codeThrownBy([&] { publish(objects); }), kWriteAccessDenied);
+    EXPECT_EQ(folderOf(L"Sewer"), L"A");
+
+    setReadOnly(project + L"_Shortcuts/Surfaces", false);
+    EXPECT_TRUE(publish(objects));
+    EXPECT_THAT(filesIn(project + L"_Shortcuts/PipeNetworks"), SizeIs(1));
+}
+
+TEST_F(Publishing, DependenciesAreListedAndOrdered) {
+    drawCorridor();
+    const ZkDbObjectId ground = source.add<VrelDbSurfaceGrid>(L"Ground");
+    const ZkDbObjectId second = source.add<VrelDbAlignment>(L"Second");
+    publish({source.find(L"Corridor"), source.find(L"Grade")});
+
+    const std::tuple<std::int32_t, Texts, Texts> cases[] = {
+        {kQueryEverything, {L"Road", L"Grade"}, {L"", L"Grade"}},
+        {kQueryShortcuts | kQueryCallbackFlag, {}, {L"Grade"}},
+        {kQueryIds, {L"Road", L"Grade"}, {}},
+        {kQueryCallbackFlag, {}, {}},
+    };
+    for (const auto& [mode, ids, pairs] : cases) {
+        VrelDependencyQuery query{.shortcuts = shortcuts(), .database = source.get(), .mode = mode};
+        EXPECT_EQ(manager.searchDependencies(shortcut(L"Corridor"), query), mode != kQueryCallbackFlag);
+        EXPECT_EQ(namesOf(query.ids), ids);
+        EXPECT_EQ(namesOf(query.shortcuts), pairs);
+    }
+
+    ZkDbObjectIdArray ids{ground, source.find(L"Corridor"), source.find(L"Grade"), second,
+                          {},     source.find(L"Road")};
+    EXPECT_TRUE(manager.getDependencies(second, ids));
+    manager.sortByDependency(ids);
+    EXPECT_THAT(namesOf(ids), ElementsAre(L"Second", L"Road", L"Grade", L"Ground", L"Corridor", L"(none)"));
+    EXPECT_EQ(manager.getDependency(source.find(L"Grade")), source.find(L"Road"));
+    EXPECT_TRUE(manager.getDependency(source.find(L"Road")).isNull());
+    EXPECT_FALSE(manager.isRegisteredClass(VrelDbSurface::desc()));
+}
+
+TEST_F(Publishing, ShortcutsAreFoundByObjectKeyOrName) {
+    source.add<VrelDbNetwork>(L"Sewer");
+    publishAndReference();
+    VrelDataShortcutKey* key = nullptr;
+    VrelDataShortcutValue* value = nullptr;
+    for (const Drawing* const drawing : {&source, &target}) {
+        EXPECT_TRUE(manager.identifyShortcut(drawing->find(L"Sewer"), key, value));
+        EXPECT_EQ(key, shortcut(L"Sewer").getKey().get());
+    }
+    EXPECT_FALSE(manager.identifyShortcut(source.add<VrelDbNetwork>(L"Unpublished"), key, value) || key ||
+                 value);
+
+    VrelDataShortcutKey pathless = target.keyOf(L"Sewer");
+    pathless.setSourceDrawingPath(L"");
+    pathless.setRecordedPath(L"");
+    Utils& utils = *manager.getUtils();
+    EXPECT_TRUE(utils.findShortcutForKey(pathless, L"", true).isValid()) << "the identity text has the path";
+
+    pathless.setHandle(9999);
+    VrelDataShortcutValue byName = *shortcut(L"Sewer").getValue();
+    VrelDataShortcutValue otherHandle = byName;
+    otherHandle.setHandle(9999);
+    EXPECT_FALSE(utils.findShortcutForKey(pathless, L"Sewer", true).isValid() ||
+                 Utils::getKeyForValue(otherHandle));
+    byName.setNameFlag(true);
+    shortcutCallbacks().referenceKeyUpdater(target.keyOf(L"Sewer"), nullptr, &byName);
+    manager.refreshActiveProject();
+    EXPECT_TRUE(utils.findShortcutForKey(pathless, L"Sewer", true).isValid() &&
+                Utils::getKeyForValue(otherHandle));
+    EXPECT_FALSE(utils.findShortcutForKey(pathless, L"sewer", true).isValid());
+    EXPECT_EQ(utils.mapShareableObjects(source.get()).count(VrelFilename(L"VrelDbNetwork")), 2U);
+}
+
+}  // namespace

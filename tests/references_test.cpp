@@ -1,0 +1,402 @@
+#include "datashortcut/alignment_ops.h"
+#include "datashortcut/corridor_ops.h"
+#include "datashortcut/object_creator.h"
+#include "datashortcut/pipe_network_ops.h"
+#include "datashortcut/pressure_pipe_network_ops.h"
+#include "datashortcut/profile_ops.h"
+#include "datashortcut/reference_modes.h"
+#include "datashortcut/sample_line_ops.h"
+#include "datashortcut/surface_ops.h"
+#include "datashortcut/view_frame_group_ops.h"
+#include "platform/base/registries.h"
+#include "platform/base/value_store.h"
+#include "references/network_ops.h"
+#include "shortcuts/pairs.h"
+#include "tests/support/project_fixture.h"
+
+namespace {
+
+/// The source drawing has one object of every type, and all are published.
+class References : public ProjectFixture {
+protected:
+    References() {
+        drawCorridor();
+        VrelDbObjectPtr<VrelDbSampleLineGroup>(
+            source.add<VrelDbSampleLineGroup>(L"Lines", source.find(L"Road")), kForWrite)
+            ->addSampleLine(L"0+00", kDrawn);
+        source.add<VrelDbSurfaceTin>(L"Tin");
+        source.add<VrelDbSurfaceGrid>(L"Grid");
+        source.add<VrelDbNetwork>(L"Sewer");
+        source.add<VrelDbPressurePipeNetwork>(L"Water");
+        source.add<VrelDbViewFrameGroup>(L"Sheets");
+        publishAll(source);
+    }
+
+    /// The ids of the messages printed since the last call.
+    std::vector<unsigned> messages() {
+        std::vector<unsigned> found;
+        for (const std::wstring& line : std::exchange(printed, {})) {
+            for (unsigned id = kMsgCreatingReference; id <= kMsgReferenceCreated; ++id) {
+                const std::wstring format = loadMessage(MessageId{id}).text();
+                if (line.starts_with(format.substr(0, format.find(L'%'))))
+                    found.push_back(id);
+            }
+        }
+        return found;
+    }
+
+    template <class Ops>
+    bool create(const std::wstring& name) {
+        ids.clear();
+        return Ops().createReference(shortcut(name), target.get(), ids);
+    }
+
+    void eraseSettings(const wchar_t* path) {
+        VrelDbObjectPtr<VrelDbTreeNode>(findSettingsNode(target.get(), path).id(), kForWrite)->erase();
+    }
+
+    ZkDbObjectIdArray ids;
+};
+
+struct TypeCase {
+    const char* name;
+    std::shared_ptr<Operations> ops;
+    ZkRxClass* (*layerClass)();
+    VrelSettingsPaths settings;
+    VrelAttributeId styleSetting;
+    Texts broughtAlong;
+    bool needsSettings = true;
+    bool heedsRefusal = true;
+    bool isFiled = true;
+};
+
+void PrintTo(const TypeCase& type, std::ostream* out) { *out << type.name; }
+
+class EveryType : public References, public WithParamInterface<TypeCase> {
+protected:
+    bool create(const VrelShortcutPair& pair, ZkDbDatabase* drawing) {
+        ids.clear();
+        return type.ops->createReference(pair, drawing, ids);
+    }
+
+    const TypeCase& type = GetParam();
+    std::wstring name = VrelOs::fromUtf8(type.name);
+};
+
+// The paths and ids are spelled out, since drawings that exist rely on them.
+INSTANTIATE_TEST_SUITE_P(
+    , EveryType,
+    Values(TypeCase{"Road",
+                    std::make_shared<VrelAlignmentOps>(),
+                    VrelDbAlignment::desc,
+                    {L"VrelAlignment\\VrelCreateAlignmentReference", L"VrelAlignment"},
+                    0x1000d000},
+           TypeCase{"Grade",
+                    std::make_shared<VrelProfileOps>(),
+                    VrelDbAlignment::desc,
+                    {L"VrelVAlignment\\VrelCreateProfileReference", L"VrelVAlignment"},
+                    0x0f02f003,
+                    {L"Road"},
+                    true,
+                    true,
+                    false},
+           TypeCase{"Lines",
+                    std::make_shared<VrelSampleLineOps>(),
+                    VrelDbAlignment::desc,
+                    {L"VrelSampleLine\\VrelCreateSampleLinesReference", L"VrelSampleLine"},
+                    0x1002a00e,
+                    {L"Road"},
+                    true,
+                    false,
+                    false},
+           TypeCase{"Tin",
+                    std::make_shared<VrelSurfaceOps>(),
+                    VrelDbSurface::desc,
+                    {L"VrelTerrain\\VrelCreateSurfaceReference", L"VrelTerrain"},
+                    0x0f011002},
+           TypeCase{"Grid",
+                    std::make_shared<VrelSurfaceOps>(),
+                    VrelDbSurface::desc,
+                    {L"VrelTerrain\\VrelCreateSurfaceReference", L"VrelTerrain"},
+                    0x0f011002},
+           TypeCase{"Sheets",
+                    std::make_shared<VrelViewFrameGroupOps>(),
+                    VrelPlanProd::objectKindClass1,
+                    {L"VrelViewFrameGroup\\VrelCreateViewFrames", L"VrelViewFrameGroup"},
+                    0x1006b001},
+           TypeCase{"Sewer",
+                    std::make_shared<VrelPipeNetworkOps>(),
+                    VrelNetwork::objectKindClass1,
+                    {L"VrelPipeNetwork\\VrelCreateNetworkReference", L"VrelPipeNetwork"},
+                    0x0f061014,
+                    {},
+                    false},
+           TypeCase{"Water",
+                    std::make_shared<VrelPressurePipeNetworkOps>(),
+                    VrelPressurePipes::objectKindClass1,
+                    {L"VrelPressurePipeNetwork\\VrelCreatePressureNetworkRef", L"VrelPressurePipeNetwork"},
+                    0x0f09d00a,
+                    {},
+                    false},
+           TypeCase{"Corridor",
+                    std::make_shared<VrelCorridorOps>(),
+                    VrelDbCorridor::desc,
+                    {L"VrelCorridor\\VrelCreateCorridorReference", L"VrelCorridor"},
+                    0x10047500,
+                    {L"Road", L"Grade"},
+                    true,
+                    false}));
+
+TEST_P(EveryType, IsCreatedFromItsSourceAndTheSettingsAndFoundAgain) {
+    source.makeWorking();  // The target need not be the working drawing.
+    addClassSettingsObject(*target.get(), type.layerClass()).setString(0x04028000, L"C-LAYER");
+    findSettingsNode(target.get(), type.settings.feature)
+        .setAttribute({type.styleSetting, findStyle(target.get(), L"Chosen", true)});
+    if (name != L"Grade")
+        fileIn(L"A", name);
+    Texts expected{name};
+    expected.insert(expected.end(), type.broughtAlong.begin(), type.broughtAlong.end());
+
+    ASSERT_TRUE(create(shortcut(name), target.get()));
+    EXPECT_EQ(namesOf(ids), expected);
+    EXPECT_THAT(messages(), ElementsAre(8787, 8791));
+    reopenAll();
+
+    const ZkDbObjectId reference = target.find(name);
+    EXPECT_EQ(target.pointsOf(name), kDrawn);
+    EXPECT_EQ(target.keyOf(name), *shortcut(name).getKey());
+    EXPECT_EQ(Entity(reference)->layer(), L"C-LAYER");
+    EXPECT_EQ(Entity(reference)->styleId(), findStyle(target.get(), L"Chosen", false));
+    EXPECT_EQ(VrelDrawings::folderPathOf(reference), type.isFiled ? Texts{L"A"} : Texts{});
+    EXPECT_FALSE(
+        Utils::isReferenceOutOfDate(Entity(reference).get(), source.get(), shortcut(name).getHandle()));
+    EXPECT_EQ(manager.getAssociatedProjectUuid(target.get()), L"id-P1");
+
+    ASSERT_TRUE(create(shortcut(name), target.get()));
+    EXPECT_EQ(namesOf(ids), expected);
+    EXPECT_EQ(messages(), name == L"Water" ? std::vector{8790U} : (std::vector{8787U, 8790U}));
+    EXPECT_THAT(target.references(), SizeIs(expected.size()));
+    EXPECT_THAT(source.references(), IsEmpty());
+}
+
+TEST_P(EveryType, IsRefusedWithoutASourceOrATarget) {
+    EXPECT_FALSE(create({}, target.get()));
+    EXPECT_THAT(messages(), IsEmpty());
+    EXPECT_FALSE(create(shortcut(name), nullptr));
+    EXPECT_THAT(messages(), ElementsAre(8787, 8789));
+    EXPECT_FALSE(create(shortcut(name), Utils::openSourceDrawing(target.file.text()).get()))
+        << "it is read-only";
+    EXPECT_THAT(messages(), ElementsAre(8787, 8789));
+
+    fs::remove(native(source.file));
+    EXPECT_FALSE(create(shortcut(name), target.get()));
+    EXPECT_THAT(messages(), ElementsAre(8787, 8789));
+    manager.refreshActiveProject();
+    EXPECT_FALSE(create(shortcut(name), target.get()));
+    EXPECT_THAT(messages(), ElementsAre(8787, 8788));
+    EXPECT_THAT(target.references(), IsEmpty());
+}
+
+TEST_P(EveryType, MeetsMissingSettingsAndRefusingUtilities) {
+    eraseSettings(type.settings.command);
+    EXPECT_EQ(manager.createReferences({shortcut(name)}), !type.needsSettings);
+
+    Drawing other(project + L"other.drawing");
+    installCallbacks();
+    user.acceptsReference = [](ZkDbObjectId) { return false; };
+    if (name == L"Corridor")
+        user.acceptsReference = [](ZkDbObjectId id) { return !id.isKindOf(VrelDbCorridor::desc()); };
+    EXPECT_EQ(create(shortcut(name), other.get()), !type.heedsRefusal);
+    EXPECT_EQ(ids.empty(), type.heedsRefusal);
+    EXPECT_THAT(namesOf(other.references()), Contains(name)) << "a refused object stays";
+}
+
+TEST_P(EveryType, IsSynchronizedAndPromoted) {
+    ASSERT_TRUE(manager.createDataReferences({shortcut(name)}));
+    source.edit(name);
+    reopenAll();
+    EXPECT_TRUE(manager.synchronizeReferences(target.get()));
+    EXPECT_EQ(target.pointsOf(name), kEdited);
+
+    EXPECT_TRUE(manager.promoteReferences({shortcut(name)}));
+    reopenAll();
+    EXPECT_EQ(target.pointsOf(name), kEdited);
+    EXPECT_EQ(namesOf(target.references()), type.broughtAlong);
+    EXPECT_EQ(VrelShortcutValueStore::getStore(target.get())->getValue(*shortcut(name).getKey(), false),
+              nullptr);
+}
+
+TEST_F(References, AnAlignmentFallsBackToTheDefaultsAndCanBeSilent) {
+    const VrelDbTreeOid node = findSettingsNode(target.get(), L"VrelAlignment");
+    node.setAttribute(VrelAttribute(VrelLand::kAlignmentStyleSetting));
+    installCallbacks();
+    user.acceptsReference = [](ZkDbObjectId) -> bool { throw std::runtime_error("utilities crashed"); };
+    EXPECT_THROW(VrelAlignmentOps::createDataReferenceSilently(shortcut(L"Road"), target.get(), ids, false),
+                 std::runtime_error);
+    EXPECT_THAT(messages(), IsEmpty());
+    EXPECT_EQ(Entity(target.find(L"Road"))->styleId(),
+              VrelLand::getDefaultAlignmentStyleId(target.get(), false));
+
+    EXPECT_FALSE(
+        VrelAlignmentOps::createDataReference(0, shortcut(L"Road"), false, target.get(), ids, false));
+    EXPECT_TRUE(VrelAlignmentOps::createDataReference(1, shortcut(L"Road"), false, target.get(), ids, false));
+    EXPECT_THAT(messages(), ElementsAre(8787, 8790));
+}
+
+TEST_F(References, AProfileBringsItsAlignmentOnceEvenAnUnpublishedOne) {
+    fileIn(L"A", L"Road");
+    const VrelDbTreeOid settings = findClassSettingsObject(target.get(), VrelDbAlignment::desc());
+    settings.setAttribute({kLayerModifierAttribute, kSuffixModifier});
+    settings.setString(kLayerModifierTextAttribute, L"-REF");
+    ASSERT_TRUE(create<VrelProfileOps>(L"Grade") && create<VrelSampleLineOps>(L"Lines") &&
+                create<VrelAlignmentOps>(L"Road"));
+    EXPECT_THAT(namesOf(target.references()), ElementsAre(L"Road", L"Grade", L"Lines"));
+    EXPECT_THAT(VrelDrawings::folderPathOf(target.find(L"Road")), ElementsAre(L"A"));
+    EXPECT_EQ(Entity(target.find(L"Road"))->layer(), L"0-REF");
+    EXPECT_EQ(target.keyOf(L"Road").getRecordedPath(), shortcut(L"Road").getRecordedPath());
+
+    manager.publishDataShortcuts(
+        source.get(), {source.add<VrelDbVAlignment>(L"Ditch", source.add<VrelDbAlignment>(L"Private"))});
+    ASSERT_TRUE(create<VrelProfileOps>(L"Ditch"));
+    source.edit(L"Private");
+    EXPECT_TRUE(manager.synchronizeReferences(target.get()));
+    EXPECT_EQ(target.pointsOf(L"Private"), kEdited);
+}
+
+TEST_F(References, ASampleLineGroupGetsTheLinesItLacks) {
+    using Group = VrelDbObjectPtr<VrelDbSampleLineGroup>;
+    const auto lines = [&] { return namesOf(Group(target.find(L"Lines"))->getSampleLineIds()); };
+    const ZkDbObjectId sampled = target.add<VrelDbSurfaceTin>(L"Local");
+    ASSERT_TRUE(create<VrelSampleLineOps>(L"Lines"));
+    EXPECT_THAT(Group(ids[0])->sampledObjectIds(), ElementsAre(sampled));
+    Group(source.find(L"Lines"), kForWrite)->addSampleLine(L"0+50", kEdited);
+    reopenAll();
+    messages();
+
+    EXPECT_TRUE(create<VrelSampleLineOps>(L"Lines"));
+    EXPECT_THAT(namesOf(ids), ElementsAre(L"Lines", L"Road"));
+    EXPECT_THAT(lines(), ElementsAre(L"0+00", L"0+50"));
+    EXPECT_FALSE(create<VrelSampleLineOps>(L"Lines")) << "nothing is missing";
+    EXPECT_THAT(messages(), ElementsAre(8787, 8787));
+
+    manager.synchronizeReferences(target.get());
+    source.erase(L"0+00");
+    source.edit(L"0+50", {});
+    EXPECT_TRUE(manager.synchronizeReferences(target.get()));
+    EXPECT_THAT(lines(), ElementsAre(L"0+50"));
+    EXPECT_THAT(target.pointsOf(L"0+50"), IsEmpty());
+}
+
+TEST_F(References, ASurfaceIsLockedUnlessTheSettingsSayOtherwise) {
+    EXPECT_FALSE(create<VrelSurfaceOps>(L"Road"));
+    ASSERT_TRUE(create<VrelSurfaceOps>(L"Tin"));
+    findSettingsNode(target.get(), L"VrelTerrain").setAttribute({0x03011007, 1});
+    ASSERT_TRUE(create<VrelSurfaceOps>(L"Grid"));
+
+    EXPECT_TRUE(areObjectsModifiable({target.find(L"Grid"), source.find(L"Tin"), {}}));
+    EXPECT_FALSE(areObjectsModifiable({target.find(L"Grid"), target.find(L"Tin")}));
+    getReferenceRegistry(target.get())->setAllowsReferenceChanges(true);
+    EXPECT_TRUE(isObjectModifiable(target.find(L"Tin")));
+}
+
+TEST_F(References, NetworksTakeTheirPartsLayersAndTextSettings) {
+    for (const ZkRxClass* const kind :
+         {VrelNetwork::objectKindClass3(), VrelPressurePipes::objectKindClass4()}) {
+        const VrelDbTreeOid settings = addClassSettingsObject(*target.get(), kind);
+        settings.setString(kLayerTextAttribute, L"L");
+        settings.setString(kLayerModifierTextAttribute, L"m");
+        settings.setAttribute({kLayerModifierAttribute, kPrefixModifier});
+    }
+    findSettingsNode(target.get(), L"VrelPressurePipeNetwork").setString(0x0409a100, L"Valve %d");
+    eraseSettings(L"VrelPipeNetwork");
+
+    VrelPipeNetworkReferenceRequest request{.optionFlag = false};
+    request.parameters.layerModifiers.fill(-1);
+    VrelPipeNetworkOps::gatherCreationParameters(shortcut(L"Sewer"), target.get(), request, false);
+    EXPECT_THAT(request.parameters.layerModifiers, ElementsAre(0, 0, 1, 1, 0));
+    EXPECT_TRUE(request.optionFlag && request.styleId.isNull());
+
+    ASSERT_TRUE(create<VrelPressurePipeNetworkOps>(L"Water"));
+    const VrelDbObjectPtr<VrelDbNetworkBase> water(ids[0]);
+    EXPECT_THAT(water->partLayers(), ElementsAre(L"", L"", L"", L"mL", L"mL", L"mL", L""));
+    EXPECT_EQ(water->getString(0x0409a100), L"Valve %d");
+    EXPECT_TRUE(water->getFirstReferenceFlag());
+}
+
+TEST_F(References, ANetworkCreationWithoutANetworkFails) {
+    const VrelShortcutPair sewer = shortcut(L"Sewer");
+    EXPECT_FALSE(setUpNetwork(ReferenceJob(sewer, target.get(), ids), Tolv::eOk, ZkDbObjectId(), {}, {}));
+    EXPECT_THAT(messages(), ElementsAre(8789));
+}
+
+TEST_F(References, TheManagerReportsWhatWasCreatedAndGoesOnAfterAFailure) {
+    getOperationRegistry().erase(kTypeSurfaceGrid);
+    getOperationRegistry().insert({kTypePipeNetwork, {kCreateReference, [](auto&&...) { return false; }}});
+    const VrelShortcutPair broken = cloneShortcutPair(shortcut(L"Tin"));
+    setPairCurrent(broken, false);
+    MockManagerCallbacks& callbacks = installCallbacks();
+    EXPECT_CALL(callbacks, createReferencesTime(shortcut(L"Sewer"), Ge(0), std::wstring(L"id-P1")));
+    EXPECT_CALL(callbacks, createReferencesResult(ElementsAre(shortcut(L"Sewer"))));
+    EXPECT_CALL(callbacks, createReferencesResult(IsEmpty()));
+
+    EXPECT_FALSE(manager.createReferences({broken, shortcut(L"Grid"), shortcut(L"Sewer")}));
+    EXPECT_TRUE(manager.createReferencesNoFlag({shortcut(L"Grid")}))
+        << "a type without an operation is skipped";
+    EXPECT_FALSE(manager.createDataReferences({broken, shortcut(L"Water")}));
+    EXPECT_THAT(namesOf(target.references()), ElementsAre(L"Sewer", L"Water"));
+}
+
+TEST_F(References, AFailedPromotionShowsAndTheOthersStillRun) {
+    EXPECT_CALL(installCallbacks(), getNoReferencesForPromotionMessage).WillOnce(Return(L"100%s %n"));
+    EXPECT_FALSE(manager.promoteReferences({}));
+    EXPECT_THAT(printed, ElementsAre(L"100%s %n"));
+
+    const VrelShortcutList both{shortcut(L"Tin"), shortcut(L"Sewer")};
+    for (const VrelShortcutList& chosen : {both, VrelShortcutList()}) {
+        ASSERT_TRUE(manager.createReferences(both));
+        const Entity inUse(target.find(L"Tin"));
+        EXPECT_FALSE(manager.promoteReferences(chosen));
+        EXPECT_THAT(namesOf(target.references()), ElementsAre(L"Tin"));
+    }
+    EXPECT_TRUE(manager.promoteReference(target.find(L"Tin"), kTypeSurfaceTin));
+    EXPECT_TRUE(manager.promoteReferences({shortcut(L"Grid")}));
+    EXPECT_THAT(namesOf(target.references()), ElementsAre(L"Grid"))
+        << "a shortcut without a reference gets one";
+}
+
+TEST_F(References, AnAssignedReferenceFollowsItsNewShortcut) {
+    source.add<VrelDbAlignment>(L"Avenue");
+    source.edit(L"Avenue");
+    publishAll(source);
+    ASSERT_TRUE(create<VrelAlignmentOps>(L"Road"));
+    EXPECT_FALSE(manager.assignShortcut(ids[0], shortcut(L"Grade")));
+    EXPECT_TRUE(manager.assignShortcut(ids[0], shortcut(L"Avenue")));
+    EXPECT_EQ(target.pointsOf(L"Road"), kDrawn);
+
+    manager.removeShortcuts(shortcuts());  // The drawing's own memory must have followed too.
+    reopenAll();
+    EXPECT_TRUE(manager.synchronizeReferences(target.get()));
+    EXPECT_EQ(target.pointsOf(L"Avenue"), kEdited);
+}
+
+TEST_F(References, AreCountedInModelSpaceOnly) {
+    source.add<VrelDbAlignment>(L"Kerb", VrelDbAlignment::kCurbReturn);
+    publishAndReference();
+    Entity(target.find(L"Road"), kForWrite)->setBlockId(target->addObject(std::make_unique<ZkDbRecord>()));
+    target.add<VrelDbNetwork>(L"Local");
+
+    std::set<std::wstring> paths;
+    EXPECT_EQ(Utils::countAlignmentReferences(target.get(), &paths),
+              VrelAlignmentReferenceCounts{.curbReturn = 1});
+    EXPECT_EQ(Utils::countDataReferences(VrelDbNetwork::desc(), target.get(), &paths), 1);
+    EXPECT_THAT(paths, ElementsAre(source.file.text()));
+    EXPECT_THAT(target.references(), SizeIs(10));
+    EXPECT_TRUE(Utils::isDataReference({}) && !Utils::isDataReference(target.find(L"Local")));
+
+    VrelShortcutValueStore& store = *VrelShortcutValueStore::getStore(target.get());
+    store.remove(target.keyOf(L"Tin"));
+    manager.getUtils()->registerReferenceInStore(target.find(L"Tin"));
+    EXPECT_NE(store.getValue(target.keyOf(L"Tin"), false), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+#include "platform/base/value_store.h"
+#include "tests/support/project_fixture.h"
+
+namespace {
+
+class Repair : public ProjectFixture {
+protected:
+    Repair() {
+        drawCorridor();
+        source.add<VrelDbNetwork>(L"Sewer");
+        publishAndReference();
+        installCallbacks();
+    }
+
+    bool repair(const std::wstring& name, const VrelFilename& suggested = {}) {
+        repaired.clear();
+        user.heard.clear();
+        return manager.repairDataShortcut(shortcut(name), suggested.text().c_str(), &repaired);
+    }
+
+    /// Every file of the project, the second drawing as it is now included.
+    std::map<std::string, std::string> everything() {
+        target.save();
+        return filesIn(project);
+    }
+
+    void expectEditArrives(const std::wstring& name, Drawing& in) {
+        in.makeWorking();
+        source.edit(name);
+        reopenAll();
+        EXPECT_TRUE(manager.synchronizeReferences(in.get(), in.find(name), false));
+        in.reopen();
+        EXPECT_EQ(in.pointsOf(name), kEdited);
+        EXPECT_EQ(in.keyOf(name).getSourceDrawingPath(), source.file.text());
+        target.makeWorking();
+    }
+
+    /// A third drawing with a reference to every shortcut, which no repair touches since it is not the
+    /// working one.
+    Drawing closedDrawing() {
+        Drawing third(project + L"third.drawing");
+        third.makeWorking();
+        manager.createReferences(shortcuts());
+        target.makeWorking();
+        return third;
+    }
+
+    VrelFilename moved = project + L"Design/source.drawing";
+    VrelShortcutList repaired;
+};
+
+TEST_F(Repair, AMovedDrawingIsFollowedEvenByADrawingThatWasClosed) {
+    Drawing third = closedDrawing();
+    fileIn(L"A", L"Road");
+    source.moveTo(moved);
+    manager.validateDataShortcuts();
+    EXPECT_TRUE(repair(L"Sewer", moved));
+    EXPECT_THAT(namesOf(repaired), ElementsAre(L"Sewer"));
+    user.repairsOthers = true;
+    EXPECT_TRUE(repair(L"Grade", moved));
+    EXPECT_THAT(namesOf(repaired), ElementsAre(L"Grade", L"Road", L"Corridor"));
+    EXPECT_THAT(user.heard, IsEmpty());
+
+    reopenAll();
+    for (const VrelShortcutPair& pair : shortcuts()) {
+        EXPECT_TRUE(pair.isKeyCurrent());
+        EXPECT_EQ(target.keyOf(pair.getName()).getSourceDrawingPath(), moved.text());
+    }
+    EXPECT_EQ(folderOf(L"Road"), L"A");
+    expectEditArrives(L"Sewer", third);
+    expectEditArrives(L"Corridor", third);
+    EXPECT_THAT(user.heard, Each(StartsWith(L"repaired")));
+    EXPECT_THAT(third.references(), SizeIs(4));
+}
+
+TEST_F(Repair, ARecreatedSourceNeedsTheUsersConsent) {
+    Drawing third = closedDrawing();
+    source.erase(L"Sewer");
+    const ZkDbHandle handle = source.add<VrelDbNetwork>(L"Sewer").handle();
+    const auto before = everything();
+    EXPECT_FALSE(manager.repairReference(target.find(L"Sewer")));
+    EXPECT_THAT(user.heard, ElementsAre(L"confirm?"));
+    EXPECT_EQ(everything(), before);
+
+    user.confirms = true;
+    EXPECT_TRUE(manager.repairReference(target.find(L"Sewer")));
+    EXPECT_THAT(user.heard, SizeIs(2));
+    EXPECT_THAT(namesOf(storeOf(manager).findByHandle(handle)), ElementsAre(L"Sewer"));
+    std::uint64_t stamp = 1;
+    Entity(target.find(L"Sewer"))->getChangeStamp(stamp);
+    EXPECT_EQ(stamp, 0U);
+    expectEditArrives(L"Sewer", target);
+
+    third.makeWorking();
+    EXPECT_FALSE(manager.synchronizeReferences(third.get()));
+    EXPECT_TRUE(manager.repairReference(third.find(L"Sewer")));
+    expectEditArrives(L"Sewer", third);
+}
+
+TEST_F(Repair, ASearchThatFindsNothingEndsAndChangesNothing) {
+    const Drawing empty(at(L"empty.drawing"));
+    Drawing otherTypes(at(L"other.drawing"));
+    ASSERT_EQ(otherTypes.add<VrelDbSurfaceTin>(L"Road").handle(), shortcut(L"Road").getHandle());
+    fs::remove(native(source.file));
+    const auto before = everything();
+
+    const std::tuple<VrelFilename, VrelFilename, Texts> cases[] = {
+        // suggested, browsed to, what the user hears
+        {at(L"missing.drawing"), {}, {L"not opened"}},
+        {empty.file, {}, {L"not opened"}},
+        {{}, empty.file, {L"unresolved?", L"unresolved?"}},
+        {otherTypes.file, {}, {L"unresolved?", L"not opened"}},
+    };
+    for (const auto& [suggested, browsed, heard] : cases) {
+        user.drawing = browsed;
+        user.unresolvedAnswers = {kUnresolvedRetry, VrelUnresolvedAnswer{5}};
+        EXPECT_FALSE(repair(L"Road", suggested));
+        EXPECT_EQ(user.heard, heard);
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+TEST_F(Repair, AnUnresolvedShortcutCountsAsRemovedOnlyIfItIs) {
+    source.erase(L"Sewer");
+    user.unresolvedAnswers = {kUnresolvedRemove, kUnresolvedRemove};
+    setReadOnly(fileOf(L"Sewer").folder());
+    EXPECT_FALSE(repair(L"Sewer"));
+    EXPECT_THAT(user.heard, ElementsAre(L"unresolved?"));
+
+    setReadOnly(fileOf(L"Sewer").folder(), false);
+    EXPECT_TRUE(repair(L"Sewer"));
+    EXPECT_THAT(user.heard, ElementsAre(L"unresolved?", L"removed: Sewer"));
+    EXPECT_THAT(shortcuts(), SizeIs(3));
+}
+
+TEST_F(Repair, AShortcutThatCannotBeStoredFailsItsRepair) {
+    const VrelShortcutPair sewer = shortcut(L"Sewer");
+    const std::wstring oldPath = source.file.text();
+    source.moveTo(moved);
+    setReadOnly(fileOf(L"Sewer"));
+    const auto before = everything();
+    EXPECT_EQ(codeThrownBy([&] { repair(L"Sewer", moved); }), kWriteAccessDenied);
+    EXPECT_EQ(sewer.getSourceDrawingPath(), oldPath);
+    EXPECT_EQ(everything(), before);
+
+    // Published anew from the new place, the object has a second shortcut that the first would collide with.
+    setReadOnly(fileOf(L"Sewer"), false);
+    manager.publishDataShortcuts(source.get(), {source.find(L"Sewer")});
+    user.repairsOthers = true;
+    EXPECT_FALSE(manager.repairDataShortcut(sewer, moved.text().c_str(), &repaired));
+    EXPECT_THAT(namesOf(repaired), ElementsAre(L"Road", L"Grade", L"Corridor"));
+}
+
+TEST_F(Repair, ACorridorGetsItsMissingDependenciesPublished) {
+    Drawing bystander(project + L"bystander.drawing");
+    ASSERT_EQ(bystander.add<VrelDbAlignment>(L"Same handle").handle(), shortcut(L"Road").getHandle());
+    publishAll(bystander);
+    manager.removeShortcuts({shortcut(L"Road"), shortcut(L"Grade")});
+    fileIn(L"A", L"Corridor");
+    fileIn(L"B", L"Sewer");
+    source.moveTo(moved);
+    user.repairsOthers = true;
+
+    EXPECT_TRUE(repair(L"Corridor", moved));
+    EXPECT_THAT(user.heard, Contains(L"published: Road , Grade"));
+    EXPECT_THAT(namesOf(repaired), ElementsAre(L"Corridor", L"Sewer"));
+    reopenAll();
+    VrelShortcutList followed;
+    manager.getDataShortcuts(followed, moved.text(), kTypeNone);
+    EXPECT_THAT(namesOf(followed), ElementsAre(L"Road", L"Grade", L"Corridor", L"Sewer"));
+    EXPECT_EQ(folderOf(L"Corridor") + folderOf(L"Sewer"), L"AB");
+    EXPECT_EQ(Utils::findParentAlignmentShortcut(shortcut(L"Grade")).getName(), L"Road");
+    EXPECT_THAT(shortcut(L"Corridor").getValue()->getDependences(),
+                ElementsAre(shortcut(L"Road").getDependence(), shortcut(L"Grade").getDependence()));
+}
+
+TEST_F(Repair, TwinDrawingsAreNeverConfused) {
+    Drawing twin(project + L"twin.drawing");
+    for (const wchar_t* const name : {L"a", L"b", L"c", L"Sewer"})
+        twin.add<VrelDbNetwork>(name);
+    ASSERT_EQ(twin.find(L"Sewer").handle(), source.find(L"Sewer").handle());
+    const VrelShortcutPair ours = shortcut(L"Sewer");
+    manager.publishDataShortcuts(twin.get(), {twin.find(L"Sewer")});
+    manager.createReferences(shortcuts());
+    ASSERT_THAT(target.references(), SizeIs(5));
+
+    source.erase(L"Sewer");
+    source.add<VrelDbNetwork>(L"Sewer");
+    source.moveTo(moved);
+    user.confirms = true;
+    EXPECT_TRUE(manager.repairDataShortcut(ours, moved.text().c_str(), nullptr));
+    twin.edit(L"Sewer", {});
+    expectEditArrives(L"Sewer", target);
+    const ZkDbObjectId theirs = target.references().back();
+    EXPECT_TRUE(manager.synchronizeReferences(target.get(), theirs, false));
+    EXPECT_EQ(Utils::getReferenceSourcePath(theirs), twin.file.text());
+    EXPECT_THAT(Entity(theirs)->points(), IsEmpty());
+}
+
+TEST_F(Repair, ACopiedProjectDoesNotCaptureReferencesToTheOriginal) {
+    const VrelFilename copy = work + L"P2";
+    Utils::copyFolder(project.text(), copy.text());
+    ASSERT_TRUE(manager.setActiveProject(copy, L"", L"id-P2"));
+    user.repairsOthers = true;
+    ASSERT_TRUE(repair(L"Road", copy + L"source.drawing"));
+    reopenAll();
+
+    EXPECT_FALSE(manager.getUtils()->findShortcutForKey(target.keyOf(L"Sewer"), L"Sewer", true).isValid());
+    EXPECT_TRUE(manager.createReferences({shortcut(L"Sewer")}));
+    EXPECT_THAT(target.references(), SizeIs(5));
+    expectEditArrives(L"Sewer", target);
+    EXPECT_TRUE(manager.synchronizeReferences(target.get()));
+    EXPECT_EQ(Entity(target.references().back())->points(), kDrawn);
+}
+
+class RepairWithoutShortcut : public Repair {
+protected:
+    RepairWithoutShortcut() { manager.removeShortcuts(shortcuts()); }
+};
+
+TEST_F(RepairWithoutShortcut, GoesThroughTheValueStore) {
+    source.erase(L"Sewer");
+    source.add<VrelDbNetwork>(L"Sewer");
+    source.moveTo(moved);
+    reopenAll();
+    const auto before = everything();
+    EXPECT_FALSE(manager.repairReference(target.find(L"Road")));
+    user.drawing = moved;
+    EXPECT_FALSE(manager.repairReference(target.find(L"Sewer")));
+    EXPECT_FALSE(manager.repairReference(target.find(L"Grade"))) << "its alignment is not repaired yet";
+    EXPECT_THAT(user.heard, ElementsAre(L"unresolved?", L"confirm?", L"unresolved?"));
+    EXPECT_EQ(everything(), before);
+
+    user.confirms = user.repairsOthers = true;
+    EXPECT_TRUE(manager.repairReference(target.find(L"Corridor")));
+    for (const wchar_t* const name : {L"Sewer", L"Grade", L"Corridor"})
+        expectEditArrives(name, target);
+    EXPECT_THAT(shortcuts(), IsEmpty());
+}
+
+TEST_F(RepairWithoutShortcut, ANewHandleThatWasAnothersOldOneIsNotMappedAgain) {
+    Drawing rebuilt(moved);
+    rebuilt.add<VrelDbNetwork>(L"Sewer");
+    for (const wchar_t* const name : {L"a", L"b"})
+        rebuilt.add<VrelDbSurfaceTin>(name);
+    rebuilt.add<VrelDbAlignment>(L"Road");
+    fs::remove(native(source.file));
+    user.drawing = moved;
+    user.confirms = user.repairsOthers = true;
+    EXPECT_TRUE(manager.repairReference(target.find(L"Road")));
+    for (const wchar_t* const name : {L"Road", L"Sewer"})
+        EXPECT_EQ(target.keyOf(name).getHandle(), rebuilt.find(name).handle());
+}
+
+TEST_F(RepairWithoutShortcut, TheStoreCanVouchForDependencies) {
+    VrelShortcutValueStore& store = *VrelShortcutValueStore::getStore(target.get());
+    store.getValue(target.keyOf(L"Grade"), false)->options().storeDependencyCheck = true;
+    store.getValue(target.keyOf(L"Road"), false)->setCurrent(false);
+    EXPECT_FALSE(manager.repairReference(target.find(L"Grade")));
+    store.remove(target.keyOf(L"Road"));
+    EXPECT_TRUE(manager.repairReference(target.find(L"Road"))) << "a lost entry is made anew";
+    EXPECT_TRUE(manager.repairReference(target.find(L"Grade")));
+}
+
+TEST_F(RepairWithoutShortcut, MayEraseTheReference) {
+    EXPECT_FALSE(manager.repairReference({}) || manager.repairReference(source.find(L"Sewer")));
+    source.erase(L"Sewer");
+    user.unresolvedAnswers = {kUnresolvedRetry, kUnresolvedRemove};
+    EXPECT_FALSE(manager.repairReference(target.find(L"Sewer")));
+    EXPECT_THAT(user.heard, ElementsAre(L"unknown reference", L"unresolved?", L"unresolved?"));
+    EXPECT_THAT(getReferenceRegistry(target.get())->references(), SizeIs(3));
+}
+
+}  // namespace

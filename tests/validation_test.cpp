@@ -1,0 +1,139 @@
+#include "platform/base/drawing_loader.h"
+#include "tests/support/project_fixture.h"
+
+namespace {
+
+class Validation : public ProjectFixture {
+protected:
+    Validation() {
+        drawCorridor();
+        source.add<VrelDbNetwork>(L"Sewer");
+        publishAndReference();
+        installCallbacks();
+    }
+
+    /// What the user hears of a validation.
+    Texts validate() {
+        EXPECT_TRUE(manager.validateDataShortcuts());
+        return std::exchange(user.heard, {});
+    }
+
+    Texts broken() const {
+        VrelShortcutList pairs = shortcuts();
+        std::erase_if(
+            pairs, [](const VrelShortcutPair& pair) { return pair.isKeyCurrent() && pair.isValueCurrent(); });
+        return namesOf(pairs);
+    }
+};
+
+TEST_F(Validation, ASoundProjectCostsOneReadAndNoWrite) {
+    std::vector<std::uint64_t> progress;
+    const VrelOs::SinkRedirection listening(VrelProgress::sink(),
+                                            [&](std::uint64_t done) { progress.push_back(done); });
+    const std::size_t reads = getDrawingLoader().readCount();
+    const FullDisk anyWriteThrows;
+    EXPECT_THAT(validate(), ElementsAre(L"checked 4 of 4"));
+    EXPECT_THAT(progress, ElementsAre(1, 2, 3, 4, VrelProgress::kEnd));
+    EXPECT_EQ(getDrawingLoader().readCount(), reads + 1);
+}
+
+TEST_F(Validation, AVerdictOutlivesAReloadAndReachesTheReferences) {
+    const std::string sound = contentOf(source.file);
+    source.erase(L"Sewer");
+    EXPECT_THAT(validate(), ElementsAre(L"object missing: Sewer", L"checked 4 of 4"));
+    reopenAll();
+    EXPECT_THAT(broken(), ElementsAre(L"Sewer"));
+    EXPECT_FALSE(target.keyOf(L"Sewer").isCurrent());
+
+    writeFile(source.file, "damaged");
+    EXPECT_THAT(validate(), ElementsAre(L"checked 4 of 4"));
+    EXPECT_THAT(broken(), SizeIs(4));
+
+    writeFile(source.file, sound);
+    validate();
+    manager.refreshActiveProject();
+    EXPECT_THAT(broken(), IsEmpty());
+    EXPECT_TRUE(target.keyOf(L"Sewer").isCurrent());
+}
+
+TEST_F(Validation, TheUserDecidesAboutARenamedSource) {
+    fileIn(L"A", L"Sewer");
+    source.rename(L"Sewer", L"Drain");
+    const std::wstring question = L"Sewer is now Drain?";
+    user.renameAnswer = kRenameAbort;
+    EXPECT_THAT(validate(), ElementsAre(question, L"checked 3 of 4"));
+    user.renameAnswer = kRenameKeep;
+    EXPECT_THAT(validate(), ElementsAre(question, L"checked 4 of 4"));
+
+    user.renameAnswer = kRenameShortcut;
+    EXPECT_THAT(validate(), ElementsAre(question, L"checked 4 of 4"));
+    reopenAll();
+    EXPECT_EQ(shortcut(L"Drain").getKey()->getShortcutId(), source.file.text() + L":Drain");
+    EXPECT_EQ(folderOf(L"Drain"), L"A");
+}
+
+TEST_F(Validation, ARemovedShortcutIsNeverWrittenAgain) {
+    user.renameAnswer = kRenameRemoveShortcut;
+    source.rename(L"Grade", L"Slope");
+    source.rename(L"Corridor", L"Highway");
+    setReadOnly(fileOf(L"Grade").folder());
+    setReadOnly(fileOf(L"Corridor").folder());
+    EXPECT_THAT(validate(),
+                ElementsAre(L"Grade is now Slope?", L"Corridor is now Highway?", L"checked 4 of 4"));
+
+    setReadOnly(fileOf(L"Grade").folder(), false);
+    setReadOnly(fileOf(L"Corridor").folder(), false);
+    EXPECT_THAT(validate(), IsSupersetOf({L"removed: Grade", L"removed: Corridor", L"lacks: Slope"}));
+    manager.refreshActiveProject();
+    EXPECT_THAT(namesOf(shortcuts()), ElementsAre(L"Road", L"Sewer"));
+}
+
+TEST_F(Validation, ShortcutsWithoutAFileLeaveUnlessItComesBack) {
+    const Folder* const folder = fileIn(L"A", L"Sewer");
+    const VrelFilename corridorFile = fileOf(L"Corridor");
+    const std::string corridor = contentOf(corridorFile);
+    fs::remove(native(corridorFile));
+    fs::remove(native(fileOf(L"Sewer")));
+    user.onFileMissing = [&] { writeFile(corridorFile, corridor); };
+
+    EXPECT_THAT(validate(),
+                ElementsAre(L"file missing: Corridor", L"file missing: Sewer", L"checked 3 of 3"));
+    EXPECT_THAT(namesOf(shortcuts()), ElementsAre(L"Road", L"Grade", L"Corridor"));
+    EXPECT_THAT(folder->m_shortcuts, IsEmpty());
+    EXPECT_TRUE(corridorFile.exists());
+
+    manager.removeShortcuts(shortcuts());
+    EXPECT_FALSE(manager.validateDataShortcuts());
+    EXPECT_THAT(user.heard, IsEmpty());
+}
+
+TEST_F(Validation, ACorridorsMissingDependenciesAreNamed) {
+    manager.removeShortcuts({shortcut(L"Road"), shortcut(L"Grade")});
+    EXPECT_THAT(validate(), ElementsAre(L"lacks: Road , Grade", L"checked 2 of 2"));
+    reopenAll();
+    EXPECT_THAT(broken(), ElementsAre(L"Corridor"));
+
+    const FullDisk anyWriteThrows;  // Found, then lacking again, is no change.
+    EXPECT_THAT(validate(), ElementsAre(L"lacks: Road , Grade", L"checked 2 of 2"));
+}
+
+TEST_F(Validation, ChangedPairsAreSortedAnewAtOnce) {
+    const VrelDataObjectFiler& store = storeOf(manager);
+    fileIn(L"A", L"Sewer");
+    source.erase(L"Road");
+    source.erase(L"Sewer");
+    validate();
+    for (const bool keySide : {true, false})
+        EXPECT_THAT(namesOf(store.findByStatus(false, keySide)), UnorderedElementsAre(L"Road", L"Sewer"));
+
+    Drawing other(project + L"other.drawing");
+    const ZkDbHandle handle = other.add<VrelDbNetwork>(L"Sewer").handle();
+    EXPECT_TRUE(VrelDataObjectValidator::relinkShortcut(shortcut(L"Sewer"), handle, other.file.text()));
+    EXPECT_THAT(namesOf(store.findByHandle(handle)), UnorderedElementsAre(L"Road", L"Sewer"));
+    EXPECT_THAT(namesOf(store.findByStatus(false, true)), ElementsAre(L"Road"));
+    EXPECT_EQ(shortcut(L"Sewer").getSourceDrawingPath(), other.file.text());
+    reopenAll();
+    EXPECT_EQ(folderOf(L"Sewer"), L"A");
+}
+
+}  // namespace
