@@ -14,6 +14,7 @@ namespace {
 template <class Registry>
 std::vector<ZkRxClass*> classesOf(const Registry& registry) {
     std::vector<ZkRxClass*> classes;
+    classes.reserve(registry.size());
     for (const auto& entry : registry)
         classes.push_back(entry.first);
     return classes;

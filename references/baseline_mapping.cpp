@@ -56,7 +56,8 @@ void Provider::addToBaseLineGroup(Groups& groups, ZkDbObjectId alignment, ZkDbOb
     if (alignment.isNull())
         return;
     const auto found = std::ranges::find(groups, alignment, &VrelBaseLineGroup::alignmentId);
-    (found == groups.end() ? groups.emplace_back(alignment) : *found).memberIds.push_back(member);
+    (found == groups.end() ? groups.emplace_back(VrelBaseLineGroup{alignment}) : *found)
+        .memberIds.push_back(member);
 }
 
 bool Provider::collectBaseLineGroups(const VrelDbCorridor* corridor, Groups& groups) {

@@ -24,8 +24,8 @@ std::map<std::wstring, VrelShortcutList> groupBySourceDrawing(const VrelShortcut
     for (const VrelShortcutPair& shortcut : shortcuts)
         groups[shortcut.getSourceDrawingPath()].push_back(shortcut);
     for (auto& [path, group] : groups)
-        std::ranges::stable_partition(
-            group, [](const VrelShortcutPair& pair) { return pair.getType() != kTypeCorridor; });
+        std::stable_partition(group.begin(), group.end(),
+                              [](const VrelShortcutPair& pair) { return pair.getType() != kTypeCorridor; });
     return groups;
 }
 

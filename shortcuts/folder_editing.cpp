@@ -164,12 +164,11 @@ bool VrelDataShortcutFolderManager::removeShortcut(const VrelShortcutPair& short
 }
 
 std::vector<Folder*> VrelDataShortcutFolderManager::takeOut(const VrelShortcutPair& shortcut) {
-    const std::shared_ptr<VrelDataShortcutKey> key =
-        shortcut.getKey();  // The pair may be one of the entries.
+    const VrelShortcutPair probe = probeFor(shortcut.getKey());  // The pair itself may be one of the entries.
     std::vector<Folder*> folders;
     for (const auto& [types, root] : m_rootFolders) {
         forEachFolder(*root, [&](Folder& folder) {
-            if (removeShortcutEntry(folder, key))
+            if (removeShortcutEntry(folder, probe.getKey()))
                 folders.push_back(&folder);
         });
     }

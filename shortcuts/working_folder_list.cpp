@@ -160,7 +160,7 @@ void VrelWorkingFolderConfig::setCurrentWorkingFolder(const VrelFilename& path) 
 
 void VrelWorkingFolderConfig::demoteFirstEntry() {
     m_entries.front().isCurrent = false;
-    std::ranges::rotate(m_entries, m_entries.begin() + 1);
+    std::rotate(m_entries.begin(), m_entries.begin() + 1, m_entries.end());
 }
 
 }  // namespace VrelDataSharing

@@ -41,7 +41,8 @@ public:
         return dynamic_cast<const T*>(object());
     }
 
-    auto operator<=>(const ZkDbObjectId&) const = default;
+    // clang-tidy 14 takes the defaulted comparison for a literal 0 compared with a pointer.
+    auto operator<=>(const ZkDbObjectId&) const = default;  // NOLINT(modernize-use-nullptr)
 
 private:
     friend class ZkDbDatabase;
