@@ -2,6 +2,7 @@
 
 #include "datashortcut/corridor_creation.h"
 #include "datashortcut/corridor_ops.h"
+#include "references/messages.h"
 #include "tests/support/project_fixture.h"
 
 namespace {
@@ -65,9 +66,17 @@ TEST_F(Corridors, AnUnmappableBaselineLeavesTheDrawingAsItWas) {
     fileIn(L"A", L"Road");
     addBaseline(L"Unpublished");
     const std::string before = targetAsSaved();
+    installCallbacks();
+    Texts madeOnTheWay;
+    user.acceptsReference = [&](ZkDbObjectId id) {
+        madeOnTheWay.push_back(namesOf({id}).front());
+        return true;
+    };
 
     EXPECT_FALSE(create());
-    EXPECT_THAT(events, ElementsAre(AllOf(StartsWith(L"4 Corridor: "), HasSubstr(L"Unpublished"))));
+    EXPECT_THAT(madeOnTheWay, ElementsAre(L"Road", L"Grade")) << "the first baseline was mapped";
+    EXPECT_THAT(events,
+                ElementsAre(L"4 Corridor: " + loadMessage(kMsgBaseLineNotMapped).format(L"Unpublished")));
     EXPECT_THAT(printed.back(), HasSubstr(L"could not be created"));
     EXPECT_EQ(targetAsSaved(), before);
     EXPECT_THAT(getReferenceRegistry(target.get())->references(), IsEmpty());

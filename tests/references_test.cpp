@@ -200,6 +200,10 @@ TEST_P(EveryType, IsRefusedWithoutASourceOrATarget) {
 TEST_P(EveryType, MeetsMissingSettingsAndRefusingUtilities) {
     eraseSettings(type.settings.command);
     EXPECT_EQ(manager.createReferences({shortcut(name)}), !type.needsSettings);
+    Texts left = type.needsSettings ? Texts{} : Texts{name};
+    if (name == L"Grade" || name == L"Lines")
+        left = {L"Road"};  // The parent is made before the settings are looked for, and stays.
+    EXPECT_EQ(namesOf(target.references()), left);
 
     Drawing other(project + L"other.drawing");
     installCallbacks();
