@@ -99,6 +99,29 @@ TEST_F(Corridors, ASynchronizationMapsNewBaselinesOrChangesNothing) {
     EXPECT_THAT(target.references(), SizeIs(7));
 }
 
+TEST_F(Corridors, ASynchronizationKeepsTheReferencesThatTheCorridorIsBuiltOn) {
+    publishAll(source);
+    ASSERT_TRUE(create());
+    const auto addReference = [&](std::unique_ptr<VrelDbEntityBase> object, const std::wstring& name) {
+        const ZkDbObjectId id = VrelDrawings::add(*target.get(), std::move(object), name, {});
+        Entity(id, kForWrite)->setReferenceKey(*shortcut(name).getKey());
+        return id.handle();
+    };
+    const ZkDbHandle road = addReference(std::make_unique<VrelDbAlignment>(), L"Road");
+    const ZkDbHandle grade =
+        addReference(std::make_unique<VrelDbVAlignment>(target->getZkDbObjectId(road)), L"Grade");
+    Corridor(target.find(L"Corridor"), kForWrite)
+        ->setBaselines({{target->getZkDbObjectId(road), target->getZkDbObjectId(grade)}});
+    source.edit(L"Corridor");
+    reopenAll();
+
+    ASSERT_TRUE(manager.synchronizeReferences(target.get()));
+    EXPECT_EQ(target.pointsOf(L"Corridor"), kEdited);
+    const VrelCorridorBaseline baseline = Corridor(target.find(L"Corridor"))->baselines().at(0);
+    EXPECT_EQ(baseline.alignmentId, target->getZkDbObjectId(road)) << "not the drawing's first reference";
+    EXPECT_EQ(baseline.profileId, target->getZkDbObjectId(grade));
+}
+
 TEST_F(Corridors, AProfileOfAnotherAlignmentBringsThatAlong) {
     const ZkDbObjectId borrowed =
         source.add<VrelDbVAlignment>(L"Borrowed", source.add<VrelDbAlignment>(L"Other"));
