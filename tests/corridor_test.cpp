@@ -83,6 +83,20 @@ TEST_F(Corridors, AnUnmappableBaselineLeavesTheDrawingAsItWas) {
     EXPECT_THAT(ids, IsEmpty());
 }
 
+TEST_F(Corridors, AnExceptionTakesBackWhatTheCreationMade) {
+    publishAll(source);
+    const std::string before = targetAsSaved();
+    installCallbacks();
+    user.acceptsReference = [](ZkDbObjectId id) -> bool {
+        if (id.isKindOf(VrelDbCorridor::desc()))
+            throw std::runtime_error("utilities crashed");
+        return true;
+    };
+    EXPECT_THROW(create(), std::runtime_error);
+    EXPECT_EQ(target->transactionManager()->numActiveTransactions(), 0U);
+    EXPECT_EQ(targetAsSaved(), before);
+}
+
 TEST_F(Corridors, ASynchronizationMapsNewBaselinesOrChangesNothing) {
     publishAndReference();
     addBaseline(L"Ramp");
