@@ -30,6 +30,8 @@ bool VrelDataSharingUtils::createProjectHistory(const std::wstring& projectFolde
     document.appendDeclaration();
     const VrelXmlNode record =
         appendXmlElement(appendXmlElement(document.node(), "History"), "ShortProjectID");
+    if (!record)
+        return false;
     setXmlStringAttribute(record, "uuid", id);
     setXmlStringAttribute(record, "desc", description);
     createFolder(file.folder());

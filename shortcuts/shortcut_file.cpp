@@ -69,7 +69,10 @@ bool VrelDataObjectFiler::writeShortcutFile(const VrelFilename& file, const Vrel
         return false;
     VrelXmlDocument document;
     const VrelXmlNode root = beginSharedDocument(document, "ProjectInfo");
-    appendXmlElement(root, "ProjectDesc").setText(m_description);
+    const VrelXmlNode description = appendXmlElement(root, "ProjectDesc");
+    if (!description)
+        return false;
+    description.setText(m_description);
     writeShortcutElement(appendXmlElement(root, "Shortcuts"), *pair.getKey(), *pair.getValue());
     writeDependences(appendXmlElement(root, "Dependencies"), *pair.getValue());
 

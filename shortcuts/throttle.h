@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -12,7 +13,8 @@ class Throttle {
 public:
     /// With the limit that the user has set.
     Throttle();
-    explicit Throttle(std::uint32_t limit) : m_limit(limit) {}
+    /// A limit of 0 counts as 1.
+    explicit Throttle(std::uint32_t limit) : m_limit(std::max<std::uint32_t>(limit, 1)) {}
 
     /// Calls `work` with each index below `count`, and returns when all calls have ended. Each task takes a
     /// run of consecutive indices; an exception ends that run, and the one of the earliest run is rethrown.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <thread>
 
@@ -87,6 +88,12 @@ TEST_F(ProjectFiles, ADamagedHistoryIsLeftAlone) {
         EXPECT_TRUE(Utils::createProjectHistory(project.text(), L"b", L""));
         EXPECT_EQ(contentOf(history), bytes);
     }
+
+    fs::remove(native(history));
+    ASSERT_EQ(mkfifo(native(history).c_str(), 0600), 0);
+    EXPECT_EQ(readHistory(), L"") << "a pipe that nobody writes to";
+    EXPECT_FALSE(Utils::updateProjectHistory(project.text(), L"/s", L"/u"));
+    EXPECT_TRUE(fs::is_fifo(native(history)));
 }
 
 TEST_F(ProjectFiles, OnlyAPathInACopyOfTheActiveProjectIsRefused) {

@@ -240,6 +240,20 @@ TEST_F(Loading, ResolvesTheRelativePathFirst) {
     }
 }
 
+TEST_F(Loading, LinksAProfileToItsAlignmentOnlyWhenItNamesAParentDrawing) {
+    const VrelShortcutPair road = stored(L"Road");
+    for (const std::wstring parentDrawing : {L"/old.drawing", L""}) {
+        const VrelShortcutPair grade = stored(L"Grade");
+        grade.getValue()->setParentDrawingPath(parentDrawing);
+        grade.getValue()->setParentHandle(1);
+        store.writeShortcut(grade);
+        store.load();
+        const VrelDataShortcutValue& loaded = *stored(L"Grade").getValue();
+        EXPECT_EQ(loaded.getParentDrawingPath(), parentDrawing.empty() ? L"" : road.getSourceDrawingPath());
+        EXPECT_EQ(loaded.getParentHandle(), parentDrawing.empty() ? 1 : road.getHandle());
+    }
+}
+
 TEST_F(Loading, AStandardExceptionIsLoggedAndAnyOtherEndsTheLoad) {
     setThreadLimit(1);
     FakeCloudDrive& cloud = putOnCloud(work);
@@ -286,11 +300,12 @@ TEST_F(Loading, InTheBackgroundRefusesAnOpenAndOutlastsNoStore) {
 }
 
 TEST(Throttle, BoundsTheTasksAndVisitsEveryIndexOnce) {
-    for (const std::uint32_t limit : {1U, 3U, 4'000'000'000U}) {
+    for (const std::uint32_t setting : {0U, 1U, 3U, 4'000'000'000U}) {
+        const std::uint32_t limit = std::max(setting, 1U);
         std::vector<int> visits(100'000);
         std::atomic<std::uint32_t> running = 0;
         std::atomic<std::uint32_t> tasks = 0;
-        Throttle(limit).forEach(visits.size(), [&](std::size_t i) {
+        Throttle(setting).forEach(visits.size(), [&](std::size_t i) {
             thread_local bool counted = false;
             if (++running > limit)
                 ADD_FAILURE() << "too many at once";
