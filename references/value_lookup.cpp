@@ -50,8 +50,11 @@ ShortcutValueLookup::ShortcutValueLookup(VrelShortcutList shortcuts) : m_byHandl
 }
 
 VrelShortcutPair ShortcutValueLookup::find(const VrelDataShortcutValue& value) const {
-    if (VrelShortcutPair found = findFirst(m_byHandle, value, kByHandle); found.isValid())
-        return found;
+    // Handle 0 names no object, so two shortcuts without one are not the same object.
+    if (value.getHandle() != 0) {
+        if (VrelShortcutPair found = findFirst(m_byHandle, value, kByHandle); found.isValid())
+            return found;
+    }
     const VrelShortcutPair namesake = findFirst(m_byName, value, kByName);
     return namesake.isValid() && namesake.getValue()->matchesByName() ? namesake : VrelShortcutPair();
 }

@@ -10,8 +10,8 @@ class ShortcutValueLookup {
 public:
     explicit ShortcutValueLookup(VrelShortcutList shortcuts);
 
-    /// The first one of the value's drawing and handle, or else the first of its drawing and name if that
-    /// allows lookup by name. Either must be of the value's class.
+    /// The first one of the value's drawing and handle, unless that is 0, or else the first of its drawing
+    /// and name if that allows lookup by name. Either must be of the value's class.
     VrelShortcutPair find(const VrelDataShortcutValue& value) const;
 
 private:

@@ -280,6 +280,16 @@ TEST_F(Publishing, ShortcutsAreFoundByObjectKeyOrName) {
                 Utils::getKeyForValue(otherHandle));
     EXPECT_FALSE(utils.findShortcutForKey(pathless, L"sewer", true).isValid());
     EXPECT_EQ(utils.mapShareableObjects(source.get()).count(VrelFilename(L"VrelDbNetwork")), 2U);
+
+    VrelDataShortcutKey handleless = *shortcut(L"Sewer").getKey();
+    VrelDataShortcutValue sewer = *shortcut(L"Sewer").getValue();
+    handleless.setHandle(0);
+    sewer.setHandle(0);
+    ASSERT_TRUE(manager.updateDataShortcut(shortcut(L"Sewer"), &handleless, &sewer));
+    VrelDataShortcutValue drain = sewer;
+    drain.setName(L"Drain");
+    EXPECT_EQ(Utils::getKeyForValue(drain), nullptr) << "handle 0 names no object";
+    EXPECT_EQ(Utils::getKeyForValue(sewer), shortcut(L"Sewer").getKey().get());
 }
 
 }  // namespace
