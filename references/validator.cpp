@@ -29,6 +29,13 @@ std::map<std::wstring, VrelShortcutList> groupBySourceDrawing(const VrelShortcut
     return groups;
 }
 
+/// An object without a name is left out.
+void appendNameOf(ZkDbObjectId object, std::vector<std::wstring>& names) {
+    const EntityPtr entity(object);
+    if (VrelAttribute name(kObjectNameAttribute); entity && entity->readAttribute(name))
+        names.push_back(handleToString(name.as<VrelStringHandle>()));
+}
+
 }  // namespace
 
 VrelDataObjectValidatorContextual::~VrelDataObjectValidatorContextual() = default;
@@ -191,10 +198,8 @@ void VrelDataObjectValidator::checkCorridorDependencies(ZkDbDatabase* sourceDraw
         std::vector<std::wstring> names;
         for (const VrelShortcutPair& missing : missingShortcuts)
             names.push_back(missing.getName());
-        for (const ZkDbObjectId id : missingIds) {
-            if (const EntityPtr missing(id); missing)
-                names.push_back(objectName(*missing));
-        }
+        for (const ZkDbObjectId id : missingIds)
+            appendNameOf(id, names);
         m_contextual->onDependenciesMissing(shortcut, joinNames(names));
     }
     changed = setShortcutCurrent(shortcut, complete);

@@ -108,6 +108,10 @@ TEST_F(Validation, ShortcutsWithoutAFileLeaveUnlessItComesBack) {
 }
 
 TEST_F(Validation, ACorridorsMissingDependenciesAreNamed) {
+    const ZkDbObjectId unnamed = source->addObject(std::make_unique<VrelDbAlignment>());
+    VrelDbObjectPtr<VrelDbCorridor>(source.find(L"Corridor"), kForWrite)
+        ->setBaselines({{source.find(L"Road"), source.find(L"Grade")}, {unnamed, {}}});
+    source.save();
     manager.removeShortcuts({shortcut(L"Road"), shortcut(L"Grade")});
     EXPECT_THAT(validate(), ElementsAre(L"lacks: Road , Grade", L"checked 2 of 2"));
     reopenAll();
