@@ -1,4 +1,5 @@
 #include "datashortcut/object_creator.h"
+#include "datashortcut/reference_modes.h"
 #include "platform/base/drawing_loader.h"
 #include "platform/base/references.h"
 #include "platform/base/registries.h"
@@ -179,6 +180,7 @@ TEST_F(Synchronization, AnExceptionInASourceCheckLeavesNothingSwitched) {
     EXPECT_THROW(Crashing(manager.getUtilsData()).shortcutMatchesReference(shortcut(L"Sewer"), stale, L""),
                  std::runtime_error);
     EXPECT_EQ(zkdbHostApplicationServices()->workingDatabase(), target.get());
+    EXPECT_FALSE(isDataReferencesValidating());
     EXPECT_TRUE(manager.getUtils()->shortcutMatchesReference(shortcut(L"Road"), stale, L""))
         << "drawings are still looked into";
 }
