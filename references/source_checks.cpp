@@ -24,10 +24,12 @@ bool findSourceByName(VrelDataSharingUtils& utils, ZkDbDatabase* drawing, const 
     return utils.findObjectByName(drawing, value.getType(), value.getName(), &id);
 }
 
-/// Handles repeat between drawings, so an object of another type under the handle is not the source.
+/// Handles repeat between drawings, so what another drawing holds under the handle is not the source when it
+/// is of another type, or a data reference, which only copies a source.
 bool findSourceByHandle(ZkDbDatabase* drawing, const VrelDataShortcutValue& value, std::wstring& name,
                         ZkDbObjectId& id) {
-    return drawing && registeredTypeOf(drawing->getZkDbObjectId(value.getHandle())) == value.getType() &&
+    const ZkDbObjectId object = drawing ? drawing->getZkDbObjectId(value.getHandle()) : ZkDbObjectId();
+    return registeredTypeOf(object) == value.getType() && !VrelDataSharingUtils::isDataReference(object) &&
            VrelDataSharingUtils::findObjectByHandle(drawing, value.getHandle(), name, &id);
 }
 

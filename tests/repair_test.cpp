@@ -101,6 +101,9 @@ TEST_F(Repair, ASearchThatFindsNothingEndsAndChangesNothing) {
     const Drawing empty(at(L"empty.drawing"));
     Drawing otherTypes(at(L"other.drawing"));
     ASSERT_EQ(otherTypes.add<VrelDbSurfaceTin>(L"Road").handle(), shortcut(L"Road").getHandle());
+    const Drawing copies = closedDrawing();
+    copies.save();
+    ASSERT_EQ(copies.find(L"Road").handle(), shortcut(L"Road").getHandle());
     fs::remove(native(source.file));
     const auto before = everything();
 
@@ -110,6 +113,7 @@ TEST_F(Repair, ASearchThatFindsNothingEndsAndChangesNothing) {
         {empty.file, {}, {L"not opened"}},
         {{}, empty.file, {L"unresolved?", L"unresolved?"}},
         {otherTypes.file, {}, {L"unresolved?", L"not opened"}},
+        {copies.file, {}, {L"not opened"}},
     };
     for (const auto& [suggested, browsed, heard] : cases) {
         user.drawing = browsed;
