@@ -1,11 +1,15 @@
 #include "datashortcut/manager.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "datashortcut/manager_impl.h"
 #include "platform/base/callbacks.h"
 #include "platform/objects/land.h"
 #include "platform/objects/networks.h"
 #include "platform/objects/plan_production.h"
 #include "platform/objects/roadway.h"
+#include "platform/os/scope_exit.h"
 
 namespace VrelDataSharing {
 namespace {
@@ -35,8 +39,17 @@ VrelDataSharingManager::~VrelDataSharingManager() = default;
 
 VrelDataSharingManager* VrelDataSharingManager::getInstance() {
     static VrelDataSharingManager manager;
+    // Another thread that asks during the first use waits until it is done. The thread doing it, which the
+    // working-folder list calls back into, gets the manager at once.
+    static std::recursive_mutex firstUse;
+    static std::atomic<bool> ready = false;
+    if (ready.load(std::memory_order_acquire))
+        return &manager;
+
+    const std::lock_guard lock(firstUse);
     if (!gManagerInitialized) {
-        gManagerInitialized = true;  // First, because the working-folder list asks for the manager.
+        gManagerInitialized = true;
+        const VrelOs::ScopeExit done([] { ready.store(true, std::memory_order_release); });
         manager.m_impl->setWorkingFolderConfig();
         manager.m_impl->startDataObjectFiler();
         std::unique_ptr<QmxRegisteringDependenciesAbstract> registrar =

@@ -36,6 +36,12 @@ TEST_F(Manager, SwitchesBetweenTheDefaultAndTheInstalledCallbacks) {
     EXPECT_NE(manager.getUtils(), utils);
 }
 
+TEST_F(Manager, ThreadsThatAskFirstAllFindItReady) {
+    constexpr int kProcesses = 10;
+    for (int process = 0; process < kProcesses; ++process)
+        EXPECT_EQ(outputOf("'" PEER_PROGRAM "' first-use"), "");
+}
+
 TEST_F(Manager, ErrorTextsAndTables) {
     EXPECT_EQ(getDataShortcutErrorMessage(12), L"The specified path does not exists");
     EXPECT_EQ(getDataShortcutErrorMessage(kWriteFailed), L"Unknown error");

@@ -1,6 +1,9 @@
 // A second user of a project, for the tests that need another process.
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "datashortcut/manager.h"
 #include "platform/base/entity_base.h"
@@ -57,9 +60,32 @@ int publishOneByOne(ZkDbDatabase& drawing) {
     }
 }
 
+/// Asks for the manager on many threads at once, before anything else in the process has. Each must find
+/// its working-folder list and its store made.
+int useFirstOnManyThreads() {
+    constexpr int kThreads = 16;
+    std::vector<std::jthread> threads;
+    std::atomic<bool> go = false;
+    std::atomic<int> unready = 0;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&] {
+            go.wait(false);
+            VrelDataSharingManager& found = manager();
+            if (found.getShortcutsConfigFile().empty() || !found.isShortcutsLoaded())
+                ++unready;
+        });
+    }
+    go = true;
+    go.notify_all();
+    threads.clear();
+    return unready;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "first-use")
+        return useFirstOnManyThreads();
     const auto drawing =
         argc == 3 ? ZkDbDatabase::readFile(VrelFilename(VrelOs::fromUtf8(argv[2]))) : nullptr;
     if (!drawing)

@@ -19,7 +19,8 @@ namespace VrelDataSharing {
 /// are stale copies.
 class VREL_EXPORT VrelDataSharingManager {
 public:
-    /// Never null. The first call reads the user's working-folder list, but activates no project.
+    /// Never null. The first call reads the user's working-folder list, but activates no project; another
+    /// thread that calls meanwhile waits for it.
     static VrelDataSharingManager* getInstance();
 
     // The callback object and the utilities.
