@@ -53,6 +53,24 @@ TEST_F(Manager, ErrorTextsAndTables) {
     EXPECT_EQ(utils.getTypePrimaryId(9) + utils.getTypeSecondaryId(1) + utils.getAlignTypeSecondaryId(1), 0U);
     EXPECT_EQ(utils.getAlignTypeOfClass(L"VrelDbAlignmentCurbReturn"), kAlignTypeCurbReturn);
     EXPECT_EQ(utils.getAlignTypeOfClass(L"vreldbalignment"), kAlignTypeNone);
+
+    // Outputs that are not answered stay -1.
+    for (const auto& [className, known, type, alignType] :
+         {std::tuple<const wchar_t*, bool, int, int>(L"VrelDbAlignmentOffset", true, kTypeAlignment,
+                                                     kAlignTypeOffset),
+          {L"VrelDbVAlignment", true, kTypeProfile, kAlignTypeNone},
+          {L"Unshared", false, -1, -1},
+          {nullptr, false, -1, -1}}) {
+        VrelDataShortcutKey key;
+        key.setClassName(className ? className : L"");
+        const VrelShortcutPair pair =
+            className ? VrelShortcutPair(key, VrelDataShortcutValue(key)) : VrelShortcutPair();
+        std::int32_t typeOut = -1;
+        std::int32_t alignTypeOut = -1;
+        EXPECT_EQ(utils.getShortcutTypes(pair, typeOut, alignTypeOut), known);
+        EXPECT_EQ(typeOut, type);
+        EXPECT_EQ(alignTypeOut, alignType);
+    }
 }
 
 TEST_F(Manager, ACloneSharesNothing) {

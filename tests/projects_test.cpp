@@ -205,6 +205,27 @@ TEST_F(Projects, AReloadNeverLeavesTheWorkingFolderEmpty) {
     EXPECT_EQ(manager.getWorkingFolder(), Utils::getProjDir());
 }
 
+TEST_F(Projects, ASourceDrawingIsResolvedOnlyWhereItLeadsElsewhere) {
+    const std::wstring recorded = (project + L"a.drawing").text();
+    for (const auto& [relative, resolved] : {std::pair<std::wstring, std::wstring>(L"", L""),
+                                             {L".\\P2\\a.drawing", (work + L"P2/a.drawing").text()},
+                                             {L".\\p1\\A.drawing", L""}}) {
+        VrelDataShortcutKey key;
+        key.setSourceDrawingPath(recorded);
+        key.setRelativeSourcePath(relative);
+        VrelFilename recordedOut;
+        std::wstring resolvedOut = L"left";
+        manager.getSourceDrawingPaths(VrelShortcutPair(key, VrelDataShortcutValue(key)), recordedOut,
+                                      resolvedOut);
+        EXPECT_EQ(recordedOut.text(), recorded);
+        EXPECT_EQ(resolvedOut, resolved);
+    }
+    VrelFilename recordedOut = work;
+    std::wstring resolvedOut = L"left";
+    manager.getSourceDrawingPaths({}, recordedOut, resolvedOut);
+    EXPECT_TRUE(recordedOut == work && resolvedOut == L"left");
+}
+
 TEST_F(Projects, OneOnAShareWorksLikeALocalOne) {
     VrelOs::mount(L"\\\\server\\share", other.text(), /*remote=*/true);
     ASSERT_TRUE(manager.setWorkingFolder(VrelFilename(L"\\\\server\\share"), /*rescan=*/true));
