@@ -38,11 +38,11 @@ VrelDataSharingManager::VrelDataSharingManager()
 VrelDataSharingManager::~VrelDataSharingManager() = default;
 
 VrelDataSharingManager* VrelDataSharingManager::getInstance() {
-    static VrelDataSharingManager manager;
     // Another thread that asks during the first use waits until it is done. The thread doing it, which the
-    // working-folder list calls back into, gets the manager at once.
+    // working-folder list calls back into, gets the manager at once. Both outlive the manager.
     static std::recursive_mutex firstUse;
     static std::atomic<bool> ready = false;
+    static VrelDataSharingManager manager;
     if (ready.load(std::memory_order_acquire))
         return &manager;
 
