@@ -164,6 +164,33 @@ TEST_F(Manager, TheDrawingServiceIsAskedOnlyWithAWorkingDrawing) {
     setDrawingService(nullptr);
 }
 
+class StoreCallbacks : public ProjectFixture {};
+
+TEST_F(StoreCallbacks, EachSwitchOfThePairBringsBackTheDefaultOnes) {
+    struct Quiet : VrelDataObjectFilerContextual {
+        void onWriteFailed(const VrelFilename&) override {}
+    };
+    source.add<VrelDbNetwork>(L"Sewer");
+    publishAll(source);
+    VrelDataShortcutValue renamed = *shortcut(L"Sewer").getValue();
+    renamed.setName(L"Renamed");
+    const auto failedWrite = [&] {
+        const FullDisk full;
+        return codeThrownBy([&] { manager.updateDataShortcut(shortcut(L"Sewer"), nullptr, &renamed); });
+    };
+
+    auto& store = const_cast<VrelDataObjectFiler&>(storeOf(manager));
+    for (const bool alternative : {true, false}) {
+        store.setContextual(std::make_unique<Quiet>());
+        EXPECT_EQ(failedWrite(), 0);
+        if (alternative)
+            installCallbacks();
+        else
+            manager.setUseAlternative(false);
+        EXPECT_EQ(failedWrite(), kWriteFailed);
+    }
+}
+
 class Storage : public ProjectFixture {
 protected:
     VrelFilename cloud = putOnCloud(at(L"cloud")).root;
