@@ -42,8 +42,9 @@ void updateProjectShortcut(VrelDataSharingManager& manager, const VrelShortcutPa
                            const FoundSource& source) {
     const VrelShortcutPair work = cloneShortcutPair(shortcut);
     work.getValue()->setName(source.name);
+    work.getValue()->setSourceDrawingPath(source.drawingPath);
     if (!equalsNoCase(source.drawingPath, work.getSourceDrawingPath())) {
-        setPairSourcePath(work, source.drawingPath);
+        work.getKey()->setSourceDrawingPath(source.drawingPath);
         setRelativePathTo(*work.getKey(), source.drawingPath);
     }
     manager.updateDataShortcut(shortcut, work.getKey().get(), work.getValue().get());

@@ -12,15 +12,24 @@
 namespace VrelDataSharing {
 namespace {
 
+/// The host's, which lives as long as the process.
+const ZkRxDictionary& serviceDictionary() {
+    static const ZkRxDictionary* const dictionary = [] {
+        const auto* const found =
+            dynamic_cast<const ZkRxDictionary*>(zkrxSysRegistry()->at(L"ServiceDictionary"));
+        if (!found)
+            zkrx_abort(L"Failed to zkrxServiceDictionary pointer!");
+        return found;
+    }();
+    return *dictionary;
+}
+
 VrelShortcutValueStore* storeFromServices(const std::wstring& serviceKey, ZkDbDatabase* drawing) {
-    const auto* const dictionary =
-        dynamic_cast<const ZkRxDictionary*>(zkrxSysRegistry()->at(L"ServiceDictionary"));
-    if (!dictionary)
-        zkrx_abort(L"Failed to zkrxServiceDictionary pointer!");
+    const ZkRxDictionary& dictionary = serviceDictionary();
     static ZkRxDictionary::Id serviceId = 0;
     if (serviceId == 0)
-        serviceId = dictionary->idAt(serviceKey);
-    const auto* const services = dynamic_cast<const VrelBaseServices*>(dictionary->at(serviceId));
+        serviceId = dictionary.idAt(serviceKey);
+    const auto* const services = dynamic_cast<const VrelBaseServices*>(dictionary.at(serviceId));
     return services ? services->getDrawingServices(drawing).valueStore : nullptr;
 }
 
