@@ -35,13 +35,13 @@ protected:
         target.makeWorking();
     }
 
-    /// A third drawing with a reference to every shortcut, which no repair touches since it is not the
-    /// working one.
+    /// A third drawing with a reference to every shortcut, closed until it is reopened.
     Drawing closedDrawing() {
         Drawing third(project + L"third.drawing");
         third.makeWorking();
         manager.createReferences(shortcuts());
         target.makeWorking();
+        third.close();
         return third;
     }
 
@@ -67,6 +67,7 @@ TEST_F(Repair, AMovedDrawingIsFollowedEvenByADrawingThatWasClosed) {
         EXPECT_EQ(target.keyOf(pair.getName()).getSourceDrawingPath(), moved.text());
     }
     EXPECT_EQ(folderOf(L"Road"), L"A");
+    third.reopen();
     expectEditArrives(L"Sewer", third);
     expectEditArrives(L"Corridor", third);
     EXPECT_THAT(user.heard, Each(StartsWith(L"repaired")));
@@ -91,6 +92,7 @@ TEST_F(Repair, ARecreatedSourceNeedsTheUsersConsent) {
     EXPECT_EQ(stamp, 0U);
     expectEditArrives(L"Sewer", target);
 
+    third.reopen();
     third.makeWorking();
     EXPECT_FALSE(manager.synchronizeReferences(third.get()));
     EXPECT_TRUE(manager.repairReference(third.find(L"Sewer")));
@@ -217,6 +219,48 @@ TEST_F(Repair, ACopiedProjectDoesNotCaptureReferencesToTheOriginal) {
     EXPECT_EQ(Entity(target.references().back())->points(), kDrawn);
 }
 
+/// Nobody stands behind the fixer's callbacks.
+class RepairByDefault : public ProjectFixture {
+protected:
+    RepairByDefault() {
+        drawCorridor();
+        for (const wchar_t* const name : {L"Sewer", L"Drain"})
+            source.add<VrelDbNetwork>(name);
+        publishAndReference();
+    }
+};
+
+TEST_F(RepairByDefault, RepairsWhatIsCertainAndLeavesTheRest) {
+    VrelDataShortcutValue ownName = *shortcut(L"Sewer").getValue();
+    ownName.options().ownReferenceName = true;
+    manager.updateDataShortcut(shortcut(L"Sewer"), nullptr, &ownName);
+    target.rename(L"Sewer", L"Mine");
+    EXPECT_TRUE(manager.synchronizeReferences(target.get(), target.find(L"Mine"), /*force=*/true));
+
+    const std::wstring oldPath = source.file.text();
+    const VrelFilename moved = project + L"Design/source.drawing";
+    source.erase(L"Sewer");
+    source.add<VrelDbNetwork>(L"Sewer");
+    source.erase(L"Drain");
+    source.moveTo(moved);
+    target.save();
+    const auto before = filesIn(project);
+    EXPECT_FALSE(manager.repairReference(target.find(L"Road"))) << "nowhere to look";
+    EXPECT_FALSE(manager.repairDataShortcut(shortcut(L"Sewer"), moved.text().c_str(), nullptr))
+        << "found by name only";
+    EXPECT_FALSE(manager.repairDataShortcut(shortcut(L"Drain"), moved.text().c_str(), nullptr))
+        << "not found, and left";
+    target.save();
+    EXPECT_EQ(filesIn(project), before);
+
+    VrelShortcutList repaired;
+    EXPECT_TRUE(manager.repairDataShortcut(shortcut(L"Road"), moved.text().c_str(), &repaired));
+    EXPECT_THAT(namesOf(repaired), ElementsAre(L"Road"));
+    for (const VrelShortcutPair& pair : shortcuts())
+        EXPECT_EQ(pair.getSourceDrawingPath(), pair.getName() == L"Road" ? moved.text() : oldPath);
+    EXPECT_THAT(namesOf(target.references()), Contains(L"Mine"));
+}
+
 class RepairWithoutShortcut : public Repair {
 protected:
     RepairWithoutShortcut() { manager.removeShortcuts(shortcuts()); }
@@ -264,6 +308,22 @@ TEST_F(RepairWithoutShortcut, TheStoreCanVouchForDependencies) {
     store.remove(target.keyOf(L"Road"));
     EXPECT_TRUE(manager.repairReference(target.find(L"Road"))) << "a lost entry is made anew";
     EXPECT_TRUE(manager.repairReference(target.find(L"Grade")));
+}
+
+TEST_F(RepairWithoutShortcut, TakesAlongOnlyWhatCameFromTheSamePathSpelledAlike) {
+    std::wstring otherSpelling = source.file.text();
+    otherSpelling.replace(otherSpelling.rfind(L"source"), 1, L"S");
+    VrelShortcutValueStore::getStore(target.get())
+        ->getValue(target.keyOf(L"Sewer"), false)
+        ->setSourceDrawingPath(otherSpelling);
+    const VrelDataShortcutKey sewer = target.keyOf(L"Sewer");
+    source.moveTo(moved);
+    user.drawing = moved;
+    user.repairsOthers = true;
+    EXPECT_TRUE(manager.repairReference(target.find(L"Road")));
+    for (const wchar_t* const name : {L"Road", L"Grade", L"Corridor"})
+        EXPECT_EQ(target.keyOf(name).getSourceDrawingPath(), moved.text()) << name;
+    EXPECT_EQ(target.keyOf(L"Sewer"), sewer);
 }
 
 TEST_F(RepairWithoutShortcut, MayEraseTheReference) {

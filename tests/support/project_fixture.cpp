@@ -68,13 +68,19 @@ void Drawing::moveTo(const VrelFilename& path) {
 }
 
 void Drawing::reopen() {
-    save();
-    const bool wasWorking = zkdbHostApplicationServices()->workingDatabase() == get();
+    const bool wasWorking = m_database && zkdbHostApplicationServices()->workingDatabase() == get();
+    if (m_database)
+        save();
     m_database = ZkDbDatabase::readFile(file);
     if (!m_database)
         throw std::runtime_error("the drawing does not open again");
     if (wasWorking)
         makeWorking();
+}
+
+void Drawing::close() {
+    save();
+    m_database.reset();
 }
 
 ZkDbObjectId Drawing::find(const std::wstring& name) const {

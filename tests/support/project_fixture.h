@@ -49,6 +49,8 @@ public:
     void save() const;
     /// Saves, closes and reads it again. A working drawing stays the working one.
     void reopen();
+    /// Saves and closes it, until `reopen`.
+    void close();
     void makeWorking() const { zkdbHostApplicationServices()->setWorkingDatabase(get()); }
 
     ZkDbObjectId find(const std::wstring& name) const;
