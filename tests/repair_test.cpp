@@ -103,8 +103,8 @@ TEST_F(Repair, ASearchThatFindsNothingEndsAndChangesNothing) {
     const Drawing empty(at(L"empty.drawing"));
     Drawing otherTypes(at(L"other.drawing"));
     ASSERT_EQ(otherTypes.add<VrelDbSurfaceTin>(L"Road").handle(), shortcut(L"Road").getHandle());
-    const Drawing copies = closedDrawing();
-    copies.save();
+    Drawing copies = closedDrawing();
+    copies.reopen();
     ASSERT_EQ(copies.find(L"Road").handle(), shortcut(L"Road").getHandle());
     fs::remove(native(source.file));
     const auto before = everything();
