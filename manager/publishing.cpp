@@ -65,13 +65,16 @@ bool VrelDataSharingManagerImpl::hasShortcut(const VrelShortcutPair& pair, bool 
     if (!pair.isValid())
         return false;
 
+    // Sorting both lists before either is narrowed to the drawing decides which of several namesakes is
+    // taken below.
     VrelShortcutList byHandle = m_filer->findByHandle(pair.getHandle());
     VrelShortcutList byName = m_filer->findByName(pair.getName());
-    filterBySourceDrawing(byHandle, pair.getSourceDrawingPath());
-    filterBySourceDrawing(byName, pair.getSourceDrawingPath());
-    if (!VrelDataObjectFiler::intersectShortcuts(byHandle, byName).empty())
+    VrelShortcutList both = VrelDataObjectFiler::intersectShortcuts(byHandle, byName);
+    filterBySourceDrawing(both, pair.getSourceDrawingPath());
+    if (!both.empty())
         return true;
 
+    filterBySourceDrawing(byHandle, pair.getSourceDrawingPath());
     if (!byHandle.empty() && byHandle.front().getType() == pair.getType()) {
         reconcileShortcut(byHandle.front(), [&](const VrelShortcutPair& renamed) {
             renamed.getValue()->setName(pair.getName());
@@ -80,6 +83,7 @@ bool VrelDataSharingManagerImpl::hasShortcut(const VrelShortcutPair& pair, bool 
         return true;
     }
 
+    filterBySourceDrawing(byName, pair.getSourceDrawingPath());
     const auto namesake = std::ranges::find_if(
         byName, [&](const VrelShortcutPair& stored) { return couldBeRecreated(stored, pair); });
     if (namesake == byName.end())
