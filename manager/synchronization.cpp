@@ -43,9 +43,9 @@ public:
         if (!ownKey)
             return;
         const VrelShortcutPair shortcut = utils.findShortcutForKey(*ownKey, /*name=*/L"", /*validate=*/true);
-        const VrelDataShortcutKey& key = shortcut.isValid() ? *shortcut.getKey() : *ownKey;
-        Source source{.handle = key.getHandle()};
-        if (getDrawingLoader().openSideDrawing(source.drawing, key.getSourceDrawingPath()) == Tolv::eOk)
+        const auto [path, handle] = shortcut.isValid() ? whereIs(*shortcut.getValue()) : whereIs(*ownKey);
+        Source source{.handle = handle};
+        if (getDrawingLoader().openSideDrawing(source.drawing, path) == Tolv::eOk)
             m_sources[reference] = source;
     }
 
@@ -67,6 +67,12 @@ public:
     }
 
 private:
+    /// The source's drawing and handle, as a shortcut's value or a reference's own key records them.
+    template <class Record>
+    static std::pair<std::wstring, ZkDbHandle> whereIs(const Record& record) {
+        return {record.getSourceDrawingPath(), record.getHandle()};
+    }
+
     struct Source {
         std::shared_ptr<ZkDbDatabase> drawing;
         ZkDbHandle handle = 0;
