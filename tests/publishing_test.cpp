@@ -51,6 +51,7 @@ TEST_F(Publishing, AMaskRecordsDependencies) {
     EXPECT_THAT(namesOf(shortcuts()), ElementsAre(L"Road", L"Grade", L"Corridor"));
     EXPECT_THAT(shortcut(L"Corridor").getValue()->getDependences(),
                 ElementsAre(shortcut(L"Road").getDependence(), shortcut(L"Grade").getDependence()));
+    reopenAll();
     EXPECT_EQ(Utils::findParentAlignmentShortcut(shortcut(L"Grade")).getName(), L"Road");
 }
 
@@ -127,6 +128,7 @@ TEST_F(Publishing, FoldersAreMirroredBothWays) {
     for (std::int32_t kind = 1; kind <= 5; ++kind) {
         const ZkDbObjectId reference = target.find(std::to_wstring(kind));
         EXPECT_EQ(folderOf(std::to_wstring(kind)), L"A/B");
+        EXPECT_EQ(target.pointsOf(std::to_wstring(kind)), kDrawn);
         EXPECT_THAT(VrelDrawings::folderPathOf(reference), ElementsAre(L"A", L"B"));
         EXPECT_EQ(VrelDbTreeOid(Entity(reference)->getFolderId())
                       .getParent()
@@ -152,7 +154,7 @@ TEST_F(Publishing, ARenamedOrRecreatedObjectIsReconciled) {
     EXPECT_FALSE(manager.hasShortcut(describe(recreated), /*reconcile=*/false));
     EXPECT_FALSE(publish({recreated, source.find(L"New name")}));
     const auto expectReconciled = [&] {
-        EXPECT_TRUE(manager.hasShortcut(describe(recreated), /*reconcile=*/false));
+        EXPECT_TRUE(manager.hasShortcut(describe(source.find(L"Recreated")), /*reconcile=*/false));
         EXPECT_THAT(namesOf(shortcuts()), ElementsAre(L"New name", L"Recreated"));
         EXPECT_TRUE(shortcut(L"Recreated").isValueCurrent());
         EXPECT_EQ(shortcut(L"New name").getKey()->getShortcutId(), source.file.text() + L":New name");
@@ -162,6 +164,12 @@ TEST_F(Publishing, ARenamedOrRecreatedObjectIsReconciled) {
     EXPECT_TRUE(manager.publishDataShortcuts(source.get())) << "this reloads";
     expectReconciled();
     EXPECT_FALSE(manager.publishDataShortcuts(source.get()));
+
+    const auto files = shortcutFiles();
+    reopenAll();
+    expectReconciled();
+    EXPECT_FALSE(publish({source.find(L"Recreated"), source.find(L"New name")}));
+    EXPECT_EQ(shortcutFiles(), files);
 }
 
 TEST_F(Publishing, NamesakesOnOtherAlignmentsAreOtherObjects) {
