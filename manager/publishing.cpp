@@ -2,15 +2,28 @@
 
 #include "datashortcut/manager_impl.h"
 #include "datashortcut/object_creator.h"
+#include "platform/host/database.h"
+#include "references/objects.h"
 #include "shortcuts/pairs.h"
 
 namespace VrelDataSharing {
 namespace {
 
-/// Namesakes along different alignments are different objects.
+/// Whether a drawing of the shortcut's file still holds the object that it was published from. Handles are
+/// never given twice, so that object is still there.
+bool isStillDrawn(const VrelShortcutPair& stored) {
+    return std::ranges::any_of(ZkDbDatabase::all(), [&](const ZkDbDatabase* drawing) {
+        return isSameDrawingPath(drawing->originalFileName(), stored.getSourceDrawingPath()) &&
+               registeredTypeOf(drawing->getZkDbObjectId(stored.getHandle())) == stored.getType();
+    });
+}
+
+/// Namesakes along different alignments are different objects, and so is a namesake of an object that is
+/// still there.
 bool couldBeRecreated(const VrelShortcutPair& stored, const VrelShortcutPair& object) {
     return stored.getType() == object.getType() &&
-           (!hasParentAlignment(object.getType()) || stored.getParentHandle() == object.getParentHandle());
+           (!hasParentAlignment(object.getType()) || stored.getParentHandle() == object.getParentHandle()) &&
+           !isStillDrawn(stored);
 }
 
 }  // namespace

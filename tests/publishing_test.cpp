@@ -172,6 +172,46 @@ TEST_F(Publishing, ARenamedOrRecreatedObjectIsReconciled) {
     EXPECT_EQ(shortcutFiles(), files);
 }
 
+TEST_F(Publishing, ANamesakeNeverTakesOverTheShortcutOfAnObjectThatIsStillThere) {
+    using Published = std::set<std::pair<std::wstring, ZkDbHandle>>;
+    const auto published = [&] {
+        Published all;
+        for (const VrelShortcutPair& pair : shortcuts())
+            all.emplace(pair.getName(), pair.getHandle());
+        return all;
+    };
+    const auto drawn = [&] {
+        Published all;
+        for (const ZkDbObjectId id : source->objectIds(VrelDbNetwork::desc()))
+            all.emplace(id.peek<VrelDbEntityBase>()->name(), id.handle());
+        return all;
+    };
+    const std::function<void(const std::wstring&)> makeNamesakes[] = {
+        [&](const std::wstring& pipe) { source.add<VrelDbNetwork>(pipe); },
+        [&](const std::wstring& pipe) {
+            source.rename(pipe, L"Old " + pipe);
+            source.rename(L"Other " + pipe, pipe);
+        },
+    };
+    int round = 0;
+    for (const auto& makeNamesake : makeNamesakes) {
+        const std::wstring pipe = L"Pipe " + std::to_wstring(++round);
+        source.add<VrelDbNetwork>(L"Other " + pipe);
+        const ZkDbHandle handle = source.add<VrelDbNetwork>(pipe).handle();
+        ASSERT_TRUE(publish({source.find(pipe)}));
+        const std::wstring recorded = shortcut(pipe).getRecordedPath();
+        makeNamesake(pipe);
+        reopenAll();
+
+        publishAll(source);
+        EXPECT_EQ(published(), drawn());
+        const VrelShortcutList all = shortcuts();
+        const auto original = std::ranges::find(all, recorded, &VrelShortcutPair::getRecordedPath);
+        ASSERT_NE(original, all.end());
+        EXPECT_EQ(original->getHandle(), handle);
+    }
+}
+
 TEST_F(Publishing, NamesakesOnOtherAlignmentsAreOtherObjects) {
     for (const wchar_t* const name : {L"First", L"Second"}) {
         const ZkDbObjectId alignment = source.add<VrelDbAlignment>(name);
