@@ -127,7 +127,8 @@ public:
     bool publishDataShortcuts(VrelDataObjectCreator* creator, const std::vector<std::uint8_t>& mask);
     /// Publishes nothing new, but reloads if `hasShortcut` has reconciled a shortcut.
     bool publishDataShortcuts(ZkDbDatabase* drawing);
-    /// With `reconcile`, the shortcut of an object that was renamed or re-created counts, and is rewritten.
+    /// With `reconcile`, the shortcut of an object that was renamed, or erased and drawn again under its
+    /// name, counts, and is rewritten.
     bool hasShortcut(const VrelShortcutPair& pair, bool reconcile);
 
     // Classes, dependencies and folders.
