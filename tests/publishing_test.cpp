@@ -268,6 +268,23 @@ TEST_F(Publishing, WhatWasWrittenBeforeAFailureIsFiledAndNotWrittenAgain) {
     EXPECT_THAT(filesIn(project + L"_Shortcuts/PipeNetworks"), SizeIs(1));
 }
 
+TEST_F(Publishing, AQueryByDrawingIgnoresCaseAndATrailingSeparator) {
+    source.add<VrelDbNetwork>(L"Sewer");
+    source.add<VrelDbSurfaceTin>(L"Ground");
+    publishAll(source);
+    for (const std::wstring& path : {source.file.text(), VrelOs::foldCase(source.file.text()) + L'\\'}) {
+        VrelShortcutList found;
+        EXPECT_TRUE(manager.getDataShortcuts(found, path, kTypeNone));
+        EXPECT_THAT(namesOf(found), UnorderedElementsAre(L"Sewer", L"Ground"));
+        EXPECT_TRUE(manager.getDataShortcuts(found, path, kTypePipeNetwork));
+        EXPECT_THAT(namesOf(found), ElementsAre(L"Sewer"));
+        EXPECT_FALSE(manager.getDataShortcuts(found, target.file.text(), kTypePipeNetwork));
+    }
+    VrelShortcutList untouched = shortcuts();
+    EXPECT_FALSE(manager.getDataShortcuts(untouched, L"", kTypeNone));
+    EXPECT_THAT(untouched, SizeIs(2));
+}
+
 TEST_F(Publishing, DependenciesAreListedAndOrdered) {
     drawCorridor();
     const ZkDbObjectId ground = source.add<VrelDbSurfaceGrid>(L"Ground");
