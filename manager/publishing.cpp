@@ -9,12 +9,17 @@
 namespace VrelDataSharing {
 namespace {
 
-/// Whether a drawing of the shortcut's file still holds the object that it was published from. Handles are
-/// never given twice, so that object is still there.
-bool isStillDrawn(const VrelShortcutPair& stored) {
+bool holds(const ZkDbDatabase& drawing, const VrelShortcutPair& pair) {
+    return registeredTypeOf(drawing.getZkDbObjectId(pair.getHandle())) == pair.getType();
+}
+
+/// Whether the drawing that holds the object also holds the one that the stored shortcut was published from.
+/// Handles are never given twice, so that one is still there. A copy of the drawing as it was saved, which
+/// may be open beside it, is not asked unless it holds the object too.
+bool isStillDrawn(const VrelShortcutPair& stored, const VrelShortcutPair& object) {
     return std::ranges::any_of(ZkDbDatabase::all(), [&](const ZkDbDatabase* drawing) {
-        return isSameDrawingPath(drawing->originalFileName(), stored.getSourceDrawingPath()) &&
-               registeredTypeOf(drawing->getZkDbObjectId(stored.getHandle())) == stored.getType();
+        return isSameDrawingPath(drawing->originalFileName(), object.getSourceDrawingPath()) &&
+               holds(*drawing, object) && holds(*drawing, stored);
     });
 }
 
@@ -23,7 +28,7 @@ bool isStillDrawn(const VrelShortcutPair& stored) {
 bool couldBeRecreated(const VrelShortcutPair& stored, const VrelShortcutPair& object) {
     return stored.getType() == object.getType() &&
            (!hasParentAlignment(object.getType()) || stored.getParentHandle() == object.getParentHandle()) &&
-           !isStillDrawn(stored);
+           !isStillDrawn(stored, object);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "datashortcut/object_creator.h"
 #include "platform/base/callbacks.h"
+#include "platform/base/drawing_loader.h"
 #include "shortcuts/pairs.h"
 #include "tests/support/project_fixture.h"
 
@@ -144,6 +145,8 @@ TEST_F(Publishing, ARenamedOrRecreatedObjectIsReconciled) {
     publish({source.add<VrelDbNetwork>(L"Old name"), source.add<VrelDbNetwork>(L"Recreated")});
     for (const wchar_t* const name : {L"Old name", L"Recreated"})
         fileIn(L"A", name);
+    std::shared_ptr<ZkDbDatabase> asSavedBefore;  // Still holds the erased object.
+    ASSERT_EQ(getDrawingLoader().openSideDrawing(asSavedBefore, source.file.text()), Tolv::eOk);
     source.erase(L"Recreated");
     manager.validateDataShortcuts();
     manager.refreshActiveProject();
