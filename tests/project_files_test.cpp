@@ -120,6 +120,12 @@ TEST_F(ProjectFiles, ACopyTakesEverySubFolderAndAlwaysEnds) {
     EXPECT_FALSE(Utils::shellCopyFolder(L"from", at(L"new").text()));
     EXPECT_TRUE(Utils::shellCopyFolder(at(L"from").text(), at(L"new").text()));
     EXPECT_EQ(contentOf(at(L"new/from/_c/skipped")), "x");
+
+    setReadOnly(at(L"new"));
+    for (const std::wstring& nowhere :
+         {at(L"new/again").text(), std::wstring(L"Q:\\copy"), std::wstring(L"copy")})
+        EXPECT_EQ(Utils::copyFolder(at(L"from").text(), nowhere), 0U) << nowhere;
+    EXPECT_FALSE(at(L"new/again").exists() || fs::exists("copy"));
 }
 
 TEST_F(ProjectFiles, ALongPathIsNeverCut) {
@@ -130,6 +136,23 @@ TEST_F(ProjectFiles, ALongPathIsNeverCut) {
     EXPECT_TRUE(Utils::shellCopyFolder((cut + L"inner").text(), (cut + L"copy").text()));
     EXPECT_TRUE(utils.deletePath((cut + L"inner").text(), /*permanent=*/true));
     EXPECT_THAT(filesIn(cut), ElementsAre(Key("copy/file"), Key("keep")));
+}
+
+TEST_F(ProjectFiles, APathIsMadeRelativeWholeOrNotAtAll) {
+    const std::wstring longName(300, L'a');
+    std::wstring path = (at(longName) + L"x.drawing").text();
+    EXPECT_TRUE(Utils::makeRelativeToWorkingFolder(path));
+    EXPECT_EQ(path, L"..\\" + longName + L"\\x.drawing");
+    path = (work + longName + L"x.drawing").text();
+    EXPECT_TRUE(Utils::makeRelativeToWorkingFolder(path));
+    EXPECT_EQ(path, L".\\" + longName + L"\\x.drawing");
+
+    for (const wchar_t* const elsewhere :
+         {L"D:\\W\\x.drawing", L"\\\\server\\share\\x.drawing", L"x.drawing"}) {
+        path = elsewhere;
+        EXPECT_FALSE(Utils::makeRelativeToWorkingFolder(path));
+        EXPECT_EQ(path, elsewhere);
+    }
 }
 
 TEST_F(ProjectFiles, ADeletedFileGoesToTheTrashOrStays) {

@@ -1,3 +1,4 @@
+#include "datashortcut/folder_linker.h"
 #include "datashortcut/object_creator.h"
 #include "platform/base/callbacks.h"
 #include "platform/base/drawing_loader.h"
@@ -139,6 +140,32 @@ TEST_F(Publishing, FoldersAreMirroredBothWays) {
         EXPECT_EQ(Entity(reference)->getClassName(), shortcut(std::to_wstring(kind)).getClassName());
     }
     EXPECT_EQ(folderOf(L"In the root"), L"");
+}
+
+TEST_F(Publishing, WhatHasNoFolderToFollowIsFiledNowhere) {
+    const ZkDbObjectId road = source.add<VrelDbAlignment>(L"Road");
+    const ZkDbObjectId grade = source.add<VrelDbVAlignment>(L"Grade", road);
+    const ZkDbObjectId loose = source.add<VrelDbNetwork>(L"Loose");
+    VrelDrawings::moveToFolder(grade, {L"A"});
+    publishAll(source);
+    const VrelFolderLinker linker;
+
+    EXPECT_EQ(linker.getShortcutRootFolder(shortcut(L"Grade")), nullptr) << "profiles have no tree";
+    EXPECT_FALSE(linker.fileShortcutByObjectFolder(shortcut(L"Grade"), grade));
+    EXPECT_TRUE(linker.fileObjectByShortcutFolder(grade, shortcut(L"Grade")));
+    EXPECT_THAT(VrelDrawings::folderPathOf(grade), ElementsAre(L"A"));
+
+    EXPECT_TRUE(linker.fileShortcutByObjectFolder(shortcut(L"Loose"), loose));
+    EXPECT_EQ(folderOf(L"Loose"), L"");
+    fileIn(L"B", L"Loose");
+    EXPECT_FALSE(linker.fileObjectByShortcutFolder(ZkDbObjectId(), shortcut(L"Loose")));
+    EXPECT_FALSE(linker.fileShortcutByObjectFolder(shortcut(L"Loose"), ZkDbObjectId()));
+    EXPECT_EQ(VrelFolderMirror().mirror(
+                  makeObjectFolderWrapper(loose),
+                  makeDataShortcutFolderWrapper(linker.getShortcutRootFolder(shortcut(L"Loose")))),
+              nullptr)
+        << "an object is no folder";
+    EXPECT_EQ(folderOf(L"Loose"), L"B");
 }
 
 TEST_F(Publishing, ARenamedOrRecreatedObjectIsReconciled) {
