@@ -91,6 +91,20 @@ TEST_F(WorkingFolderList, AnUnreadableFileIsKeptBeforeItIsReplaced) {
     EXPECT_EQ(contentOf(backup), "<WorkingFolders><Work");
 }
 
+TEST_F(WorkingFolderList, TheLaterCurrentProjectWinsAndIdsAreWrittenOnlyWithAssociation) {
+    writeFile(file, "<WorkingFolders><WorkingFolder path='" + native(work).native() +
+                        "' current='true'><ShortcutFolder path='/p/A' desc='a' current='true' uuid='id-A'/>"
+                        "<ShortcutFolder path='/p/B' desc='b' current='true' uuid='id-B'/></WorkingFolder>"
+                        "<WorkingFolder path='/gone' current='true'/></WorkingFolders>");
+    EXPECT_THAT(current(), ElementsAre(L"B", L"b", L"id-B"));
+    list.setCurrentWorkingFolder(work);
+    EXPECT_THAT(contentOf(file), AllOf(HasSubstr(R"(path="/p/A" desc="a" current="false" uuid="id-A")"),
+                                       Not(HasSubstr("/gone"))));
+    manager.setShortcutAssociateEnable(false);
+    list.setCurrentWorkingFolder(work);
+    EXPECT_THAT(contentOf(file), Not(HasSubstr("uuid")));
+}
+
 /// Two working folders: P1 (active) and P2 in the current one, Q1 and Q2 in the other.
 class Projects : public ProjectFixture {
 protected:
