@@ -41,9 +41,10 @@ private:
         return VrelWin32Utils::createFolder(destination) ? copy(source, destination) : 0;
     }
 
+    /// Others work in the same folders, so what has gone since the listing is passed over.
     std::size_t copyEntry(const VrelOs::FolderEntry& entry, const VrelFilename& path,
                           const VrelFilename& destination) {
-        switch (entry.kind) {
+        switch (VrelOs::fileStatus(path.text()).kind) {
             case FileKind::File:
                 return VrelWin32Utils::createFolder(destination) &&
                                VrelWin32Utils::copyFile(path, destination + entry.name)

@@ -201,9 +201,14 @@ TEST_F(ProjectFiles, ACloudCopyMakesEmptyFoldersThroughTheTool) {
     writeFile(project + L"full/file", "x");
     fs::create_directory(native(project + L"empty"));
     EXPECT_EQ(Utils::copyFolderToCloudWorkspace(project.text(), at(L"cloud").text()), 0U);
-    const FakeCloudDrive& cloud = putOnCloud(at(L"cloud"));
+    FakeCloudDrive& cloud = putOnCloud(at(L"cloud"));
     EXPECT_EQ(Utils::copyFolderToCloudWorkspace(project.text(), at(L"cloud").text()), 1U);
     EXPECT_THAT(cloud.foldersCreated, ElementsAre(L"empty"));
+
+    cloud.onFolderCreated = [&](const std::wstring&) { fs::remove_all(native(project + L"full")); };
+    EXPECT_EQ(Utils::copyFolderToCloudWorkspace(project.text(), at(L"again").text()), 0U)
+        << "a folder that has gone meanwhile is passed over";
+    EXPECT_TRUE(at(L"again/empty").exists() && !at(L"again/full").exists());
 }
 
 TEST_F(ProjectFiles, AFileInUseDoesNotOpenExclusively) {

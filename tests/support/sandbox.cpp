@@ -75,6 +75,8 @@ int FakeCloudDrive::deleteItem(const std::wstring& path) {
 }
 
 bool FakeCloudDrive::createFolder(const std::wstring& path) {
+    if (onFolderCreated)
+        onFolderCreated(path);
     foldersCreated.push_back(VrelFilename(path).leafName());
     return fs::create_directories(VrelOs::toUtf8(path));
 }

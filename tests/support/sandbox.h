@@ -54,6 +54,7 @@ struct FakeCloudDrive : VrelCloudDriveTool {
     bool available = true;
     int deleteError = 0;
     std::function<void(const std::wstring&)> onFileClosed;
+    std::function<void(const std::wstring&)> onFolderCreated;
     std::mutex mutex;
     Texts closed;
     Texts foldersCreated;
