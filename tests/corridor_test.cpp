@@ -189,6 +189,39 @@ TEST_F(Corridors, OnlyACommandsCreationSkipsTheNotification) {
     }
 }
 
+TEST_F(Corridors, BaselinesOnOneAlignmentShareItsReference) {
+    const ZkDbObjectId road = source.find(L"Road");
+    const ZkDbObjectId ditch = source.add<VrelDbVAlignment>(L"Ditch", road);
+    Corridor(source.find(L"Corridor"), kForWrite)
+        ->setBaselines({{road, source.find(L"Grade")}, {road, ditch}});
+    source.save();
+    publishAll(source);
+    const VrelShortcutPair pair = shortcut(L"Corridor");
+    VrelCorridorCreationContext context{.m_shortcut = &pair, .m_database = target.get()};
+    std::wstring alignment;
+    Texts profiles;
+    EXPECT_EQ(context.getBaseLineResolver()->getBaseLineCount(), 1);
+    EXPECT_TRUE(context.getBaseLineResolver()->getBaseLineNames(0, alignment, profiles));
+    EXPECT_THAT(profiles, ElementsAre(L"Grade", L"Ditch"));
+
+    ASSERT_TRUE(create());
+    EXPECT_THAT(namesOf(ids), ElementsAre(L"Corridor", L"Road", L"Grade", L"Ditch"));
+    EXPECT_THAT(target.references(), SizeIs(4));
+}
+
+TEST_F(Corridors, NeitherACorridorWithoutBaselinesNorAnotherObjectCounts) {
+    source.addCorridor(L"Bare", {});
+    publishAll(source);
+    EXPECT_FALSE(VrelCorridorOps::createDataReference(1, shortcut(L"Bare"), false, target.get(), ids, false));
+    EXPECT_THAT(printed.back(), HasSubstr(L"could not be created"));
+    EXPECT_THAT(events, IsEmpty());
+    EXPECT_THAT(target.references(), IsEmpty());
+
+    ASSERT_TRUE(manager.createReferences({shortcut(L"Grade")}));
+    EXPECT_FALSE(VrelCorridorOps::collectDependencies(ids, target.find(L"Grade")));
+    EXPECT_THAT(ids, IsEmpty());
+}
+
 TEST_F(Corridors, TheResolverNamesTheBaselinesAndCreatesNothing) {
     addBaseline(L"Ramp", {{{L"height", source.add<VrelDbVAlignment>(L"Kerb", source.find(L"Road"))}}});
     Entity(source.find(L"Ramp"), kForWrite)->writeAttribute({kAlignmentFlagAttribute, 1});

@@ -267,6 +267,27 @@ TEST_F(References, AProfileBringsItsAlignmentOnceEvenAnUnpublishedOne) {
     EXPECT_EQ(target.pointsOf(L"Private"), kEdited);
 }
 
+TEST_F(References, AProfileTakesItsNodesIdsAsTheyStandAndTheLayerZeroWithoutClassSettings) {
+    VrelDbObjectPtr<VrelDbTreeNode>(findClassSettingsObject(target.get(), VrelDbAlignment::desc()).id(),
+                                    kForWrite)
+        ->erase();
+    const VrelDbTreeOid node = findSettingsNode(target.get(), L"VrelVAlignment");
+    node.setAttribute(VrelAttribute(VrelLand::kProfileStyleSetting));
+    node.setAttribute(VrelAttribute(VrelLand::kProfileLabelSetSetting));
+    ASSERT_TRUE(create<VrelAlignmentOps>(L"Road"));
+    const ZkDbObjectId road = ids[0];
+
+    ASSERT_TRUE(create<VrelProfileOps>(L"Grade"));
+    EXPECT_EQ(ids, (ZkDbObjectIdArray{target.find(L"Grade"), road}));
+    EXPECT_THAT(target.references(), SizeIs(2));
+    const Entity grade(ids[0]);
+    EXPECT_TRUE(grade->styleId().isNull());
+    VrelAttribute labelSet(kLabelSetAttribute);
+    EXPECT_TRUE(grade->readAttribute(labelSet) && labelSet.as<ZkDbObjectId>().isNull());
+    EXPECT_EQ(grade->layer(), L"0");
+    EXPECT_EQ(Entity(road)->layer(), L"0");
+}
+
 TEST_F(References, ASampleLineGroupGetsTheLinesItLacks) {
     using Group = VrelDbObjectPtr<VrelDbSampleLineGroup>;
     const auto lines = [&] { return namesOf(Group(target.find(L"Lines"))->getSampleLineIds()); };
