@@ -1,6 +1,7 @@
 // Which classes are shared, what depends on what, and which shortcut stands for an object.
 
 #include <algorithm>
+#include <array>
 
 #include "datashortcut/folder_linker.h"
 #include "datashortcut/manager_impl.h"
@@ -43,13 +44,17 @@ void appendShortcutOf(ZkDbObjectId dependency, const VrelShortcutList& candidate
     }
 }
 
-int dependencyRank(ZkDbObjectId id) {
+/// What others are built on comes first: alignments, then profiles, then surfaces, then all the rest.
+enum DependencyGroup : std::size_t { kAlignments, kProfiles, kSurfaces, kOthers };
+
+DependencyGroup dependencyGroup(ZkDbObjectId id) {
     if (id.isKindOf(VrelDbAlignment::desc()))
-        return 0;
+        return kAlignments;
     if (id.isKindOf(VrelDbVAlignment::desc()))
-        return 1;
-    return id.isKindOf(VrelLand::surfaceClassForType1()) || id.isKindOf(VrelLand::surfaceClassForType2()) ? 2
-                                                                                                          : 3;
+        return kProfiles;
+    return id.isKindOf(VrelLand::surfaceClassForType1()) || id.isKindOf(VrelLand::surfaceClassForType2())
+               ? kSurfaces
+               : kOthers;
 }
 
 VrelShortcutPair findShortcutOfSource(const VrelDbEntityBase& object) {
@@ -141,7 +146,16 @@ ZkDbObjectId VrelDataSharingManagerImpl::getDependency(const ZkDbObjectId& objec
 }
 
 void VrelDataSharingManagerImpl::sortByDependency(ZkDbObjectIdArray& ids) {
-    std::ranges::stable_sort(ids, {}, dependencyRank);
+    // An insertion walk rather than a sort, so that the ids move in place and nothing is allocated.
+    std::array<std::size_t, kOthers> ends{};  // Where each group ends in the walked part.
+    for (auto id = ids.begin(); id != ids.end(); ++id) {
+        const DependencyGroup group = dependencyGroup(*id);
+        if (group == kOthers)
+            continue;
+        std::rotate(ids.begin() + static_cast<std::ptrdiff_t>(ends[group]), id, std::next(id));
+        for (std::size_t later = group; later < kOthers; ++later)
+            ++ends[later];
+    }
 }
 
 bool VrelDataSharingManagerImpl::syncFolderFromObject(const VrelShortcutPair& shortcut, ZkDbObjectId object) {

@@ -28,10 +28,15 @@ ZkDbObjectId alignmentDeciding(ZkDbObjectId object) {
     return profile ? profile->getAlignmentId() : object;
 }
 
+/// A drawing seldom has more; the list grows where it does.
+constexpr std::size_t kExpectedCandidates = 20;
+
 }  // namespace
 
 VrelDataObjectCreator::VrelDataObjectCreator(VrelDataSharingManager* manager, ZkDbDatabase* drawing)
-    : m_manager(manager), m_database(drawing) {}
+    : m_manager(manager), m_database(drawing) {
+    m_candidates.reserve(kExpectedCandidates);
+}
 
 VrelDataObjectCreator::~VrelDataObjectCreator() = default;
 

@@ -334,11 +334,13 @@ TEST_F(Publishing, DependenciesAreListedAndOrdered) {
         EXPECT_EQ(namesOf(query.shortcuts), pairs);
     }
 
-    ZkDbObjectIdArray ids{ground, source.find(L"Corridor"), source.find(L"Grade"), second,
-                          {},     source.find(L"Road")};
+    const ZkDbObjectId top = source.add<VrelDbSurfaceTin>(L"Top");
+    ZkDbObjectIdArray ids{ground, source.find(L"Corridor"), source.find(L"Grade"), second, {},
+                          top,    source.find(L"Road")};
     EXPECT_TRUE(manager.getDependencies(second, ids));
     manager.sortByDependency(ids);
-    EXPECT_THAT(namesOf(ids), ElementsAre(L"Second", L"Road", L"Grade", L"Ground", L"Corridor", L"(none)"));
+    EXPECT_THAT(namesOf(ids),
+                ElementsAre(L"Second", L"Road", L"Grade", L"Ground", L"Top", L"Corridor", L"(none)"));
     EXPECT_EQ(manager.getDependency(source.find(L"Grade")), source.find(L"Road"));
     EXPECT_TRUE(manager.getDependency(source.find(L"Road")).isNull());
     EXPECT_FALSE(manager.isRegisteredClass(VrelDbSurface::desc()));
