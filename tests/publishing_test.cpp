@@ -57,6 +57,19 @@ TEST_F(Publishing, AMaskRecordsDependencies) {
     EXPECT_EQ(Utils::findParentAlignmentShortcut(shortcut(L"Grade")).getName(), L"Road");
 }
 
+TEST_F(Publishing, AMaskOfAnotherLengthSelectsNothingButStillReconciles) {
+    publish({source.add<VrelDbNetwork>(L"Old name")});
+    source.rename(L"Old name", L"New name");
+    VrelDataObjectCreator creator(&manager, source.get());
+    ASSERT_TRUE(creator.prepare());
+    EXPECT_CALL(installCallbacks(), updateView);
+    EXPECT_TRUE(manager.publishDataShortcuts(&creator, {1, 1}));
+    EXPECT_THAT(creator.m_published, ElementsAre(true));
+    EXPECT_THAT(creator.m_selection, IsEmpty());
+    EXPECT_THAT(namesOf(shortcuts()), ElementsAre(L"New name"));
+    EXPECT_FALSE(manager.publishDataShortcuts(&creator, {}));
+}
+
 TEST_F(Publishing, AProfileOnAReferenceFollowsItsAlignmentsShortcut) {
     target.add<VrelDbNetwork>(L"Shifts the handles");
     designOnReference();
@@ -168,6 +181,32 @@ TEST_F(Publishing, WhatHasNoFolderToFollowIsFiledNowhere) {
     EXPECT_EQ(folderOf(L"Loose"), L"B");
 }
 
+TEST_F(Publishing, FilingLeavesWhatHasNoFolderToFollowWhereItIs) {
+    const ZkDbObjectId road = source.add<VrelDbAlignment>(L"Road");
+    VrelDrawings::moveToFolder(source.add<VrelDbVAlignment>(L"Grade", road), {L"A"});
+    VrelDrawings::moveToFolder(source.add<VrelDbNetwork>(L"Sewer"), {L"A"});
+    publishAndReference();
+    ASSERT_EQ(folderOf(L"Sewer"), L"A");
+
+    EXPECT_FALSE(manager.syncFolderFromObject(shortcut(L"Grade"), source.find(L"Grade")))
+        << "profiles have no tree";
+    for (const wchar_t* const name : {L"Grade", L"Road"}) {
+        VrelDrawings::moveToFolder(target.find(name), {L"Here"});
+        EXPECT_TRUE(manager.syncFolderFromShortcut(target.find(name), shortcut(name)));
+        EXPECT_THAT(VrelDrawings::folderPathOf(target.find(name)), ElementsAre(L"Here"));
+    }
+
+    const ZkDbObjectId orphan =
+        source->addObject(std::make_unique<VrelDbTreeFolder>(L"Orphan", ZkDbObjectId(), /*isRoot=*/false));
+    ASSERT_TRUE(Entity(source.find(L"Sewer"), kForWrite)->setFolderId(orphan));
+    EXPECT_FALSE(manager.syncFolderFromObject(shortcut(L"Sewer"), source.find(L"Sewer")))
+        << "its way up ends before a root";
+    EXPECT_EQ(folderOf(L"Sewer"), L"A");
+    VrelDrawings::moveToFolder(source.find(L"Sewer"), {});
+    EXPECT_TRUE(manager.syncFolderFromObject(shortcut(L"Sewer"), source.find(L"Sewer")));
+    EXPECT_EQ(folderOf(L"Sewer"), L"") << "a root holds no shortcut";
+}
+
 TEST_F(Publishing, ARenamedOrRecreatedObjectIsReconciled) {
     publish({source.add<VrelDbNetwork>(L"Old name"), source.add<VrelDbNetwork>(L"Recreated")});
     for (const wchar_t* const name : {L"Old name", L"Recreated"})
@@ -249,6 +288,37 @@ TEST_F(Publishing, NamesakesOnOtherAlignmentsAreOtherObjects) {
                              source.add<VrelDbSampleLineGroup>(L"Lines", alignment)}));
     }
     EXPECT_THAT(namesOf(shortcuts()), ElementsAre(L"Grade", L"Lines", L"Grade", L"Lines"));
+}
+
+TEST_F(Publishing, ANamesakeOnAnotherAlignmentTakesOverNoShortcutOfAnObjectThatIsGone) {
+    const ZkDbObjectId first = source.add<VrelDbAlignment>(L"First");
+    const ZkDbObjectId second = source.add<VrelDbAlignment>(L"Second");
+    const auto addAlong = [&](std::int32_t type, const std::wstring& name, ZkDbObjectId alignment) {
+        return type == kTypeProfile ? source.add<VrelDbVAlignment>(name, alignment)
+                                    : source.add<VrelDbSampleLineGroup>(name, alignment);
+    };
+    const auto handlesOf = [&](const std::wstring& name) {
+        std::multiset<ZkDbHandle> handles;
+        for (const VrelShortcutPair& pair : shortcuts()) {
+            if (pair.getName() == name)
+                handles.insert(pair.getHandle());
+        }
+        return handles;
+    };
+    for (const std::int32_t type : {kTypeProfile, kTypeSampleLineGroup}) {
+        const std::wstring moved = L"Moved " + std::to_wstring(type);
+        const std::wstring recreated = L"Recreated " + std::to_wstring(type);
+        ASSERT_TRUE(publish({addAlong(type, moved, first), addAlong(type, recreated, first)}));
+        const ZkDbHandle original = shortcut(moved).getHandle();
+        source.erase(moved);
+        source.erase(recreated);
+        const ZkDbObjectId elsewhere = addAlong(type, moved, second);
+        const ZkDbObjectId again = addAlong(type, recreated, first);
+
+        EXPECT_TRUE(publish({elsewhere, again}));
+        EXPECT_EQ(handlesOf(moved), (std::multiset<ZkDbHandle>{original, elsewhere.handle()}));
+        EXPECT_EQ(handlesOf(recreated), std::multiset<ZkDbHandle>{again.handle()});
+    }
 }
 
 TEST_F(Publishing, TheStaleKeyOfAReferenceRewritesNoShortcut) {
