@@ -408,6 +408,7 @@ TEST_F(Publishing, DependenciesAreListedAndOrdered) {
     ZkDbObjectIdArray ids{ground, source.find(L"Corridor"), source.find(L"Grade"), second, {},
                           top,    source.find(L"Road")};
     EXPECT_TRUE(manager.getDependencies(second, ids));
+    EXPECT_FALSE(manager.getDependencies(ZkDbObjectId(), ids));
     manager.sortByDependency(ids);
     EXPECT_THAT(namesOf(ids),
                 ElementsAre(L"Second", L"Road", L"Grade", L"Ground", L"Top", L"Corridor", L"(none)"));
@@ -425,6 +426,8 @@ TEST_F(Publishing, ShortcutsAreFoundByObjectKeyOrName) {
         EXPECT_TRUE(manager.identifyShortcut(drawing->find(L"Sewer"), key, value));
         EXPECT_EQ(key, shortcut(L"Sewer").getKey().get());
     }
+    EXPECT_FALSE(manager.identifyShortcut(ZkDbObjectId(), key, value));
+    EXPECT_EQ(key, shortcut(L"Sewer").getKey().get()) << "what does not open leaves the answers alone";
     EXPECT_FALSE(manager.identifyShortcut(source.add<VrelDbNetwork>(L"Unpublished"), key, value) || key ||
                  value);
 
