@@ -107,8 +107,9 @@ void VrelDataSharingManagerImpl::getSourceDrawingPaths(const VrelShortcutPair& p
         return;
     recorded = VrelFilename(pair.getSourceDrawingPath());
     VrelFilename relative(pair.getKey()->getRelativeSourcePath());
-    const bool leadsElsewhere =
-        relative.makeAbsolute(getWorkingFolder()) && !VrelOs::equalsNoCase(relative.text(), recorded.text());
+    // Only a key with a relative path asks for the working folder, whose first resolving may create one.
+    const bool leadsElsewhere = !relative.empty() && relative.makeAbsolute(getWorkingFolder()) &&
+                                !VrelOs::equalsNoCase(relative.text(), recorded.text());
     resolved = leadsElsewhere ? relative.text() : L"";
 }
 
