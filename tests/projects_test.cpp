@@ -1,4 +1,5 @@
 #include "datashortcut/working_folder_config.h"
+#include "platform/base/drawing_settings.h"
 #include "platform/base/settings.h"
 #include "platform/os/native_path.h"
 #include "product/product.h"
@@ -187,7 +188,7 @@ TEST_F(Projects, OneIsFoundByItsIdWhereverItLies) {
 TEST_F(Projects, ADrawingRemembersItsProject) {
     knowOtherWorkingFolder();
     MockManagerCallbacks& callbacks = installCallbacks();
-    EXPECT_CALL(callbacks, associateDrawing(std::wstring(L"Q2")));
+    EXPECT_CALL(callbacks, associateDrawing(std::wstring(L"Q2"))).Times(2);
     EXPECT_CALL(callbacks, reloadProjectOfDrawing(_, (other + L"Q2").text()));
     ZkDbDatabase blank;
     EXPECT_EQ(manager.associateDrawing(&blank, false, false), kAssociationUnavailable);
@@ -197,11 +198,15 @@ TEST_F(Projects, ADrawingRemembersItsProject) {
     EXPECT_EQ(manager.associateDrawing(target.get(), /*onlyIfUnassociated=*/true, false),
               kAssociationUnavailable);
     EXPECT_EQ(manager.associateDrawing(target.get(), false, false), kAssociationWritten);
+    EXPECT_EQ(manager.associateDrawing(source.get(), false, false), kAssociationWritten);
+    EXPECT_THAT(user.projectChanges, ElementsAre(L"associated")) << "only for the working drawing";
 
     manager.setShortcutProject(L"id-P1");
     target.reopen();
     VrelProduct::switchToDrawing(target.get());
     EXPECT_THAT(active(), ElementsAre(L"Q2", L"id-Q2"));
+    EXPECT_THAT(user.projectChanges, ElementsAre(L"associated", L"activated"));
+    findDrawingDataRecord(target.get()).setString(kDrawingProjectUuidAttribute, L"ID-q2");
     EXPECT_FALSE(manager.reloadProjectOfDrawing(target.get())) << "it is active already";
 
     manager.setShortcutAssociateEnable(false);

@@ -75,6 +75,9 @@ struct UserUtils : VrelDataSharingUtils {
     bool addReference(const std::wstring&, const ZkDbObjectId& reference) override {
         return !user.acceptsReference || user.acceptsReference(reference);
     }
+    void drawingProjectChanged(std::int32_t, bool associated, std::int32_t) override {
+        user.projectChanges.push_back(associated ? L"associated" : L"activated");
+    }
     std::unique_ptr<VrelDataObjectValidator> createDataObjectValidator() override {
         auto validator = VrelDataSharingUtils::createDataObjectValidator();
         validator->setContextual(std::make_unique<ValidatorCallbacks>(user));

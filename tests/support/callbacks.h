@@ -44,6 +44,8 @@ struct User {
     std::function<void()> onFileMissing;
 
     std::vector<std::wstring> heard;
+    /// What the utilities were told of the working drawing and its project.
+    std::vector<std::wstring> projectChanges;
 };
 
 std::shared_ptr<VrelDataSharingUtils> utilsFor(User& user);
