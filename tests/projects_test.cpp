@@ -146,6 +146,17 @@ TEST_F(Projects, AScanFindsTheFoldersThatAreProjects) {
     EXPECT_THAT(active(), ElementsAre(L"", L""));
 }
 
+TEST_F(Projects, AScanTakesAListedFolderOnTrustOnlyInItsOwnCase) {
+    manager.setShortcutAssociateEnable(false);  // Else reading the list makes projects of them again.
+    for (const auto& [listed, onDisk] : {std::pair(L"Listed", L"Listed"), {L"spelt", L"Spelt"}}) {
+        fs::create_directory(native(work + onDisk));
+        EXPECT_TRUE(manager.setActiveProject(work + listed, L"", L""));
+        fs::remove_all(native(work + onDisk + L"_Shortcuts"));
+    }
+    EXPECT_TRUE(manager.setWorkingFolder(work, /*rescan=*/true));
+    EXPECT_THAT(manager.getProjectFolders(), ElementsAre(work + L"Listed", project, work + L"P2"));
+}
+
 TEST_F(Projects, AnotherTakesOverFromOneThatIsGoneOrLeftOut) {
     fs::remove_all(native(project));
     EXPECT_TRUE(manager.setWorkingFolder(work, /*rescan=*/false));
