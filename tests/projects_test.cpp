@@ -180,6 +180,22 @@ TEST_F(Projects, AnActivationNeverInheritsAnId) {
     EXPECT_THAT(active(), ElementsAre(L"P1", L"given"));
 }
 
+TEST_F(Projects, AnActivationTellsTheBaseModuleTheDrawingFoldersOfAProjectWithAnId) {
+    const VrelFilename anonymous = work + L"Anonymous";
+    writeFile(anonymous + L"_Shortcuts/ShortcutsHistory.xml",
+              "<History><ShortProjectID desc='x'/></History>");
+    for (const VrelFilename& folder : {work + L"P2", anonymous})
+        ASSERT_TRUE(Utils::updateProjectHistory(folder.text(), L"/server", L"/user"));
+    const VrelProjectDrawingFolders none{false, L"", L""};
+    for (const auto& [folder, told] :
+         {std::pair(work + L"P2", VrelProjectDrawingFolders{true, L"/server", L"/user"}),
+          {anonymous, none}}) {
+        setProjectDrawingFolders(none.bothGiven, none.server, none.user);
+        EXPECT_TRUE(manager.setActiveProject(folder, L"", L""));
+        EXPECT_EQ(getProjectDrawingFolders(), told) << native(folder);
+    }
+}
+
 TEST_F(Projects, OneIsFoundByItsIdWhereverItLies) {
     knowOtherWorkingFolder();
     Utils::openCurrentProfileKey()
