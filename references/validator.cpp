@@ -180,7 +180,7 @@ void VrelDataObjectValidator::renameShortcut(const VrelShortcutPair& shortcut, s
     m_contextual->onShortcutRenamed(name, shortcut);
     const VrelShortcutPair renamed = cloneShortcutPair(shortcut);
     renamed.getValue()->setName(name);
-    renamed.getKey()->setShortcutId(renamed.getSourceDrawingPath() + L':' + name);
+    renamed.getKey()->setShortcutId(renamed.getValue()->getSourceDrawingPath() + L':' + name);
     m_manager->updateDataShortcut(shortcut, renamed.getKey().get(), renamed.getValue().get());
 }
 

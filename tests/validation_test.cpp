@@ -65,10 +65,16 @@ TEST_F(Validation, TheUserDecidesAboutARenamedSource) {
     user.renameAnswer = kRenameKeep;
     EXPECT_THAT(validate(), ElementsAre(question, L"checked 4 of 4"));
 
+    // As a repair leaves it when it found the drawing under another spelling of its path.
+    VrelDataShortcutValue spelled = *shortcut(L"Sewer").getValue();
+    std::wstring otherSpelling = source.file.text();
+    otherSpelling.replace(otherSpelling.rfind(L"source"), 1, L"S");
+    spelled.setSourceDrawingPath(otherSpelling);
+    manager.updateDataShortcut(shortcut(L"Sewer"), nullptr, &spelled);
     user.renameAnswer = kRenameShortcut;
     EXPECT_THAT(validate(), ElementsAre(question, L"checked 4 of 4"));
     reopenAll();
-    EXPECT_EQ(shortcut(L"Drain").getKey()->getShortcutId(), source.file.text() + L":Drain");
+    EXPECT_EQ(shortcut(L"Drain").getKey()->getShortcutId(), otherSpelling + L":Drain");
     EXPECT_EQ(folderOf(L"Drain"), L"A");
 }
 
