@@ -99,6 +99,32 @@ TEST_F(Repair, ARecreatedSourceNeedsTheUsersConsent) {
     expectEditArrives(L"Sewer", third);
 }
 
+TEST_F(Repair, ARecreatedSourceTakesNothingAlongFromItsOwnDrawing) {
+    source.erase(L"Sewer");
+    source.add<VrelDbNetwork>(L"Sewer");
+    source.erase(L"Road");
+    source.add<VrelDbAlignment>(L"Road");
+    const ZkDbHandle road = shortcut(L"Road").getHandle();
+    user.confirms = user.repairsOthers = true;
+    EXPECT_TRUE(repair(L"Sewer"));
+    EXPECT_THAT(namesOf(repaired), ElementsAre(L"Sewer"));
+    EXPECT_THAT(user.heard, ElementsAre(L"confirm?"));
+    EXPECT_EQ(shortcut(L"Road").getHandle(), road);
+}
+
+TEST_F(Repair, TheProfilesOnAMovedAlignmentsReferencesFollowIt) {
+    target.add<VrelDbVAlignment>(L"Level", target.find(L"Road"));
+    ASSERT_TRUE(publishAll(target));
+    ASSERT_EQ(shortcut(L"Level").getParentDrawingPath(), source.file.text());
+    source.moveTo(moved);
+    EXPECT_TRUE(repair(L"Road", moved));
+    for (const bool reloaded : {false, true}) {
+        EXPECT_EQ(shortcut(L"Level").getParentDrawingPath(), moved.text()) << reloaded;
+        EXPECT_EQ(Utils::findParentAlignmentShortcut(shortcut(L"Level")).getName(), L"Road") << reloaded;
+        reopenAll();
+    }
+}
+
 TEST_F(Repair, ASearchThatFindsNothingEndsAndChangesNothing) {
     const Drawing empty(at(L"empty.drawing"));
     Drawing otherTypes(at(L"other.drawing"));

@@ -146,4 +146,30 @@ TEST_F(Validation, ChangedPairsAreSortedAnewAtOnce) {
     EXPECT_EQ(folderOf(L"Sewer"), L"A");
 }
 
+/// Nobody stands behind the validator's callbacks.
+class ValidationByDefault : public ProjectFixture {
+protected:
+    ValidationByDefault() {
+        drawCorridor();
+        source.add<VrelDbNetwork>(L"Sewer");
+        publishAndReference();
+    }
+};
+
+TEST_F(ValidationByDefault, StopsAtTheFirstRenamedSourceAndKeepsWhatItFound) {
+    std::vector<std::uint64_t> progress;
+    const VrelOs::SinkRedirection listening(VrelProgress::sink(),
+                                            [&](std::uint64_t done) { progress.push_back(done); });
+    source.erase(L"Road");
+    source.rename(L"Grade", L"Slope");
+    source.erase(L"Sewer");
+    EXPECT_TRUE(manager.validateDataShortcuts());
+    EXPECT_THAT(progress, ElementsAre(1, 2, VrelProgress::kEnd));
+    manager.refreshActiveProject();
+    EXPECT_FALSE(shortcut(L"Road").isValueCurrent()) << "found before the question, and saved";
+    EXPECT_TRUE(shortcut(L"Grade").isValueCurrent()) << "kept under its name";
+    EXPECT_TRUE(shortcut(L"Sewer").isValueCurrent()) << "never checked";
+    EXPECT_FALSE(target.keyOf(L"Road").isCurrent());
+}
+
 }  // namespace
