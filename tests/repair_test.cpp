@@ -352,6 +352,29 @@ TEST_F(RepairWithoutShortcut, TakesAlongOnlyWhatCameFromTheSamePathSpelledAlike)
     EXPECT_EQ(target.keyOf(L"Sewer"), sewer);
 }
 
+TEST_F(RepairWithoutShortcut, FindsTheSourceOfAMovedWorkingFolderByItsRelativePath) {
+    target.save();
+    const VrelFilename elsewhere = at(L"elsewhere");
+    fs::rename(native(work), native(elsewhere));
+    source.file = elsewhere + L"P1/source.drawing";
+    target.file = elsewhere + L"P1/target.drawing";
+    ASSERT_TRUE(manager.setWorkingFolder(elsewhere, /*rescan=*/true));
+    reopenAll();
+    source.edit(L"Sewer");
+    EXPECT_TRUE(manager.synchronizeReferences(target.get()));
+    EXPECT_THAT(user.heard, ElementsAre(L"repaired Road: 0", L"repaired Grade: 0", L"repaired Corridor: 0",
+                                        L"repaired Sewer: 0"));
+    target.reopen();
+    EXPECT_EQ(target.pointsOf(L"Sewer"), kEdited);
+    for (const ZkDbObjectId reference : target.references())
+        EXPECT_EQ(Utils::getReferenceSourcePath(reference), source.file.text());
+    EXPECT_THAT(shortcutFiles(), IsEmpty());
+
+    user.heard.clear();
+    EXPECT_TRUE(manager.synchronizeReferences(target.get()));
+    EXPECT_THAT(user.heard, IsEmpty()) << "current now";
+}
+
 TEST_F(RepairWithoutShortcut, MayEraseTheReference) {
     EXPECT_FALSE(manager.repairReference({}) || manager.repairReference(source.find(L"Sewer")));
     source.erase(L"Sewer");
