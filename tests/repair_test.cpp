@@ -60,6 +60,8 @@ TEST_F(Repair, AMovedDrawingIsFollowedEvenByADrawingThatWasClosed) {
     EXPECT_TRUE(repair(L"Grade", moved));
     EXPECT_THAT(namesOf(repaired), ElementsAre(L"Grade", L"Road", L"Corridor"));
     EXPECT_THAT(user.heard, IsEmpty());
+    for (const bool keySide : {true, false})
+        EXPECT_THAT(storeOf(manager).findByStatus(false, keySide), IsEmpty());
 
     reopenAll();
     for (const VrelShortcutPair& pair : shortcuts()) {
