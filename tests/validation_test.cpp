@@ -37,6 +37,17 @@ TEST_F(Validation, ASoundProjectCostsOneReadAndNoWrite) {
     EXPECT_EQ(getDrawingLoader().readCount(), reads + 1);
 }
 
+TEST_F(Validation, EachSpellingOfADrawingsPathIsAGroupOfItsOwn) {
+    VrelDataShortcutKey spelled = *shortcut(L"Sewer").getKey();
+    std::wstring otherSpelling = source.file.text();
+    otherSpelling.replace(otherSpelling.rfind(L"source"), 1, L"S");
+    spelled.setSourceDrawingPath(otherSpelling);
+    ASSERT_TRUE(manager.updateDataShortcut(shortcut(L"Sewer"), &spelled, nullptr));
+    const std::size_t reads = getDrawingLoader().readCount();
+    EXPECT_THAT(validate(), ElementsAre(L"checked 4 of 4"));
+    EXPECT_EQ(getDrawingLoader().readCount(), reads + 2);
+}
+
 TEST_F(Validation, AVerdictOutlivesAReloadAndReachesTheReferences) {
     const std::string sound = contentOf(source.file);
     source.erase(L"Sewer");
