@@ -26,7 +26,8 @@ bool VrelDataSharingManagerImpl::createReferences(const VrelShortcutList& shortc
             continue;
         const Stopwatch stopwatch;
         if (create(/*drawing=*/nullptr, shortcut, ZkDbObjectId(), flag)) {
-            m_contextual->createReferencesTime(shortcut, stopwatch.elapsedMs(), getShortcutProjectUuid());
+            const std::int64_t elapsedMs = stopwatch.elapsedMs();
+            m_contextual->createReferencesTime(shortcut, elapsedMs, getShortcutProjectUuid());
             created.push_back(shortcut);
         } else {
             all = false;

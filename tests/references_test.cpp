@@ -404,6 +404,42 @@ TEST_F(References, AnAssignedReferenceFollowsItsNewShortcut) {
     EXPECT_EQ(target.pointsOf(L"Avenue"), kEdited);
 }
 
+TEST_F(References, AReferenceIsPointedOnlyAtAShortcutOfItsOwnClass) {
+    source.add<VrelDbAlignment>(L"Avenue");
+    publishAll(source);
+    ASSERT_TRUE(create<VrelAlignmentOps>(L"Road"));
+    const ZkDbObjectId road = ids[0];
+    manager.removeDrawingAssociation(target.get());
+    ZkDbObjectIdArray told;
+    user.acceptsReference = [&](ZkDbObjectId reference) {
+        told.push_back(reference);
+        return false;
+    };
+    EXPECT_CALL(installCallbacks(), associateDrawing(std::wstring(L"P1")));
+
+    const VrelShortcutPair avenue = shortcut(L"Avenue");
+    const VrelShortcutPair otherCase = cloneShortcutPair(avenue);
+    otherCase.getKey()->setClassName(L"VRELDBALIGNMENT");
+    for (const auto& [reference, pair, assigned] : {std::tuple(road, shortcut(L"Grade"), false),
+                                                    {ZkDbObjectId(), avenue, false},
+                                                    {road, VrelShortcutPair(), false},
+                                                    {road, otherCase, true}})
+        EXPECT_EQ(manager.doAssignShortcut(reference, pair, /*firstFlag=*/true, /*secondFlag=*/false),
+                  assigned)
+            << pair.getName();
+    EXPECT_THAT(told, ElementsAre(road)) << "what the utilities answer does not matter";
+    EXPECT_EQ(manager.getAssociatedProjectUuid(target.get()), L"id-P1");
+    {
+        const Entity entity(road);
+        EXPECT_EQ(*entity->getReferenceKey(), *otherCase.getKey());
+        EXPECT_TRUE(entity->getFirstReferenceFlag() && !entity->getSecondReferenceFlag());
+    }
+
+    getOperationRegistry().insert({kTypeAlignment, {kAssignShortcut, [](auto&&...) { return false; }}});
+    EXPECT_FALSE(manager.assignShortcut(road, avenue));
+    EXPECT_EQ(*Entity(road)->getReferenceKey(), *otherCase.getKey()) << "the operation does it all";
+}
+
 TEST_F(References, AreCountedInModelSpaceOnly) {
     source.add<VrelDbAlignment>(L"Kerb", VrelDbAlignment::kCurbReturn);
     publishAndReference();
