@@ -78,6 +78,18 @@ TEST_F(ProjectFiles, TheFirstRecordIsReadAndAllAreUpdated) {
     EXPECT_THAT(contentOf(history), HasSubstr(R"(uuid="two" serverDwgPath="/s" userDwgPath="/u")"));
 }
 
+TEST_F(ProjectFiles, AHistoryWithoutIdOrRecordStillServes) {
+    writeFile(history, "<History><ShortProjectID desc='d' userDwgPath='/u'/></History>");
+    server = L"untouched";
+    EXPECT_EQ(readHistory(), L"");
+    EXPECT_EQ(std::tie(description, server, userFolder), std::tuple(L"d", L"", L"/u"));
+
+    writeFile(history, "<History/>");
+    EXPECT_TRUE(Utils::updateProjectHistory(project.text(), L"/s", L"/u"));
+    EXPECT_EQ(getProjectDrawingFolders(), (VrelProjectDrawingFolders{true, L"/s", L"/u"}));
+    EXPECT_THAT(contentOf(history), Not(HasSubstr("/s")));
+}
+
 TEST_F(ProjectFiles, ADamagedHistoryIsLeftAlone) {
     for (const char* const bytes : {"", "<History><ShortProjectID uuid='a'/>",
                                     "<!DOCTYPE History><History><ShortProjectID uuid='a'/></History>"}) {
