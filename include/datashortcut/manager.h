@@ -30,7 +30,8 @@ public:
     /// that use.
     void setUserEnvironment(std::unique_ptr<VrelDataSharingManagerContextual>& contextual,
                             std::shared_ptr<VrelDataSharingUtils> utils);
-    /// False, and no change, when there is no complete alternative pair to switch to.
+    /// False, and no change, when there is no complete alternative pair to switch to. Otherwise the store
+    /// gets a default callback object again, whichever pair is chosen.
     bool setUseAlternative(bool alternative);
     /// The utilities in use, and the data to build replacement utilities on.
     std::shared_ptr<VrelDataSharingUtils> getUtils() const { return *m_activeUtils; }
