@@ -6,6 +6,18 @@
 #include "shortcuts/pairs.h"
 
 namespace VrelDataSharing {
+namespace {
+
+/// The cloud-drive tool hears of the file whether or not the save went through.
+bool saveShortcut(const VrelDataObjectFiler& store, const VrelFilename& file, const VrelShortcutPair& pair) {
+    pair.getValue()->setShortcutFilePath(file.text());
+    const bool written = store.writeShortcutFile(file, pair);
+    if (VrelDataSharingUtils::isOnCloudDrive(file.text()))
+        VrelWqAPIWrapper().FileClosedWithinRunningProcess(file.text());
+    return written;
+}
+
+}  // namespace
 
 bool VrelDataObjectFiler::writeShortcut(const VrelShortcutPair& pair) {
     if (!pair.isValid())
@@ -13,12 +25,7 @@ bool VrelDataObjectFiler::writeShortcut(const VrelShortcutPair& pair) {
     VrelFilename file(pair.getValue()->getShortcutFilePath());
     if (!rebaseShortcutFile(file))
         file = makeShortcutFilePath(pair);
-    pair.getValue()->setShortcutFilePath(file.text());
-
-    const bool written = writeShortcutFile(file, pair);
-    if (VrelDataSharingUtils::isOnCloudDrive(file.text()))
-        VrelWqAPIWrapper().FileClosedWithinRunningProcess(file.text());
-    return written;
+    return saveShortcut(*this, file, pair);
 }
 
 std::size_t VrelDataObjectFiler::writeShortcuts(const VrelShortcutList& pairs, VrelShortcutList& written) {
@@ -57,9 +64,15 @@ bool VrelDataObjectFiler::replaceShortcut(const VrelShortcutPair& pair, const Vr
         if (!written)
             modifyShortcut(stored, restore);
     });
-    // A save takes the file's name as it is spelled, so another spelling would make a second file.
-    stored.getValue()->setShortcutFilePath(file);
-    written = writeShortcut(stored);
+    // Its own file, spelled as it is: a new name, or another spelling of this one, would leave the old file
+    // behind to come back at the next load.
+    VrelFilename own(file);
+    if (own.empty()) {
+        written = writeShortcut(stored);
+    } else {
+        rebaseShortcutFile(own);
+        written = saveShortcut(*this, own, stored);
+    }
     return written;
 }
 

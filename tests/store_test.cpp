@@ -144,16 +144,21 @@ TEST_F(Store, WritingGoesOnAfterAFailureThatTheCallbackLetsPass) {
 
 TEST_F(Store, AReplacementChangesTheStoredPairAndItsOwnFile) {
     const VrelShortcutPair stale = stored(L"Road");
+    const std::wstring& path = stale.getValue()->getShortcutFilePath();
+    const VrelFilename own(path.substr(0, path.size() - 4) + L".Xml");
+    fs::rename(native(fileOf(L"Road")), native(own));
     store.load();
     VrelDataShortcutValue value = *stale.getValue();
     value.setName(L"Avenue");
-    value.setShortcutFilePath(VrelOs::foldCase(value.getShortcutFilePath()));
+    value.setShortcutFilePath(VrelOs::foldCase(own.text()));
     const std::size_t files = shortcutFiles().size();
 
     EXPECT_TRUE(store.replaceShortcut(stale, nullptr, &value));
     EXPECT_THAT(store.findByName(L"Avenue"), SizeIs(1));
-    EXPECT_THAT(contentOf(fileOf(L"Road")), HasSubstr("Avenue"));
+    EXPECT_THAT(contentOf(own), HasSubstr("Avenue"));
     EXPECT_THAT(shortcutFiles(), SizeIs(files));
+    store.load();
+    EXPECT_THAT(namesOf(store.findByHandle(stale.getHandle())), ElementsAre(L"Avenue"));
 }
 
 TEST_F(Store, ARefusedOrFailedReplacementChangesNothing) {
