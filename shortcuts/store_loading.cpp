@@ -118,6 +118,10 @@ VrelShortcutList merge(const std::vector<VrelShortcutReadResult>& results, const
     return pairs;
 }
 
+bool isRunning(const std::shared_future<unsigned>& load) {
+    return load.valid() && load.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 }  // namespace
 
 VrelShortcutList VrelDataObjectFiler::readShortcutFolder() const {
@@ -148,7 +152,8 @@ void VrelDataObjectFiler::load() {
 }
 
 bool VrelDataObjectFiler::open(const VrelFilename& projectFolder, const std::wstring& description) {
-    if (m_loading || !projectFolder.exists())
+    // `setLoaded` ends the loading state, but not a load that is still running.
+    if (m_loading || isRunning(m_backgroundLoad) || !projectFolder.exists())
         return false;
     m_projectPath = projectFolder;
     m_description = description;

@@ -300,6 +300,8 @@ TEST_F(Loading, InTheBackgroundRefusesAnOpenAndOutlastsNoStore) {
     filer->setLoaded(false);
     filer->loadAsync();
     EXPECT_FALSE(filer->open(work, L"") || filer->isLoaded());
+    filer->setLoaded(false);
+    EXPECT_FALSE(filer->open(work, L"")) << "while the load still runs";
     release.set_value();
     filer.reset();
 }
