@@ -118,10 +118,6 @@ VrelShortcutList merge(const std::vector<VrelShortcutReadResult>& results, const
     return pairs;
 }
 
-bool isRunning(const std::shared_future<unsigned>& load) {
-    return load.valid() && load.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-}
-
 }  // namespace
 
 VrelShortcutList VrelDataObjectFiler::readShortcutFolder() const {
@@ -142,7 +138,10 @@ VrelShortcutList VrelDataObjectFiler::readShortcutFolder() const {
 
 void VrelDataObjectFiler::load() {
     m_loading = true;
-    const VrelOs::ScopeExit endLoading([this] { m_loading = false; });
+    const VrelOs::ScopeExit endLoading([this] {
+        m_loading = false;
+        m_readingInBackground = false;
+    });
     m_writable = activeUtils()->createShortcutFolders(m_projectPath) ||
                  VrelDataSharingUtils::isOnCloudDrive(m_projectPath.text());
     m_shortcuts->clear();
@@ -152,8 +151,7 @@ void VrelDataObjectFiler::load() {
 }
 
 bool VrelDataObjectFiler::open(const VrelFilename& projectFolder, const std::wstring& description) {
-    // `setLoaded` ends the loading state, but not a load that is still running.
-    if (m_loading || isRunning(m_backgroundLoad) || !projectFolder.exists())
+    if (m_loading || m_readingInBackground || !projectFolder.exists())
         return false;
     m_projectPath = projectFolder;
     m_description = description;
@@ -172,10 +170,12 @@ std::shared_future<unsigned> VrelDataObjectFiler::loadAsync() {
     // thread.
     activeUtils()->getTypeFolderNames();
     m_loading = true;
+    m_readingInBackground = true;
     try {
         m_backgroundLoad = std::async(std::launch::async, loadThreadProc, this);
     } catch (...) {
         m_loading = false;
+        m_readingInBackground = false;
         throw;
     }
     return m_backgroundLoad;

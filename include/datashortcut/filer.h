@@ -127,6 +127,8 @@ private:
     std::unique_ptr<VrelShortcutPairContainer> m_shortcuts;
     std::atomic<bool> m_loaded = true;
     std::atomic<bool> m_loading = false;
+    /// Unlike the loading state, which `setLoaded` ends, this lasts until the background load is over.
+    std::atomic<bool> m_readingInBackground = false;
     std::unique_ptr<VrelDataObjectFilerContextual> m_contextual;
     std::shared_future<unsigned> m_backgroundLoad;
 };
