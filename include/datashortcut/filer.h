@@ -47,7 +47,7 @@ public:
 
     /// True for a new store too.
     bool isLoaded() const { return m_loaded; }
-    /// Also ends the loading state.
+    /// Also ends the loading state, though a background load that still runs goes on refusing `open`.
     void setLoaded(bool loaded);
     bool isWritable() const { return m_writable; }
 
