@@ -101,7 +101,7 @@ bool VrelDataShortcutFolderManager::moveFolder(Folder* folder, Folder* newParent
     if (Folder* const namesake = kind == kMergeSameName ? findSubFolder(newParent, moved->m_name) : nullptr) {
         ShortcutFolderMergeSameName().merge(namesake, moved.get());
     } else {
-        adoptUnderFreeName(*newParent, std::move(moved));
+        adoptUnderFreeName(*newParent, std::move(moved), findSubFolder);
     }
     markDirty();
     return true;

@@ -1,9 +1,20 @@
+#include <algorithm>
+#include <cwchar>
+
 #include "datashortcut/folder_manager.h"
 #include "shortcuts/folder_tree.h"
 
 using Folder = VrelDataShortcutFolder;
 
 namespace {
+
+/// Folders meet here by name as the user's language sorts names, which need not be code unit by code unit.
+Folder* findCollatingSubFolder(const Folder* folder, const std::wstring& name) {
+    const auto found = std::ranges::find_if(folder->m_children, [&](const std::unique_ptr<Folder>& child) {
+        return std::wcscoll(child->m_name.c_str(), name.c_str()) == 0;
+    });
+    return found == folder->m_children.end() ? nullptr : found->get();
+}
 
 void copyEntries(Folder& target, const Folder& source) {
     if (target.m_parent)
@@ -12,9 +23,9 @@ void copyEntries(Folder& target, const Folder& source) {
 
 }  // namespace
 
-void adoptUnderFreeName(Folder& parent, std::unique_ptr<Folder> child) {
+void adoptUnderFreeName(Folder& parent, std::unique_ptr<Folder> child, NamesakeFinder findNamesake) {
     const std::wstring name = child->m_name;
-    for (int number = 2; VrelDataShortcutFolderManager::findSubFolder(&parent, child->m_name); ++number)
+    for (int number = 2; findNamesake(&parent, child->m_name); ++number)
         child->m_name = name + L" (" + std::to_wstring(number) + L")";
     adoptFolder(parent, std::move(child));
 }
@@ -25,7 +36,7 @@ void ShortcutFolderMergeSameName::merge(Folder* target, Folder* source) {
     if (!target || !source || target == source)
         return;
     for (std::unique_ptr<Folder>& child : source->m_children) {
-        if (Folder* const namesake = VrelDataShortcutFolderManager::findSubFolder(target, child->m_name)) {
+        if (Folder* const namesake = findCollatingSubFolder(target, child->m_name)) {
             merge(namesake, child.get());
         } else {
             adoptFolder(*target, std::move(child));
@@ -39,7 +50,7 @@ void ShortcutFolderKeepBoth::merge(Folder* target, Folder* source) {
     if (!target || !source || target == source)
         return;
     for (std::unique_ptr<Folder>& child : source->m_children)
-        adoptUnderFreeName(*target, std::move(child));
+        adoptUnderFreeName(*target, std::move(child), findCollatingSubFolder);
     source->m_children.clear();
     copyEntries(*target, *source);
 }

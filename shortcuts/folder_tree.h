@@ -18,8 +18,13 @@ inline VrelDataShortcutFolder& appendFolder(VrelDataShortcutFolder& parent, cons
                        std::make_unique<VrelDataShortcutFolder>(VrelDataShortcutFolder{.m_name = name}));
 }
 
+/// The child of a folder that bears a name, in one sense of bearing it; null when none does.
+using NamesakeFinder = VrelDataShortcutFolder* (*)(const VrelDataShortcutFolder* folder,
+                                                   const std::wstring& name);
+
 /// As `adoptFolder`; where the name is taken, under the first free one of "name (2)", "name (3)" and so on.
-void adoptUnderFreeName(VrelDataShortcutFolder& parent, std::unique_ptr<VrelDataShortcutFolder> child);
+void adoptUnderFreeName(VrelDataShortcutFolder& parent, std::unique_ptr<VrelDataShortcutFolder> child,
+                        NamesakeFinder findNamesake);
 
 /// Visits a folder and then its descendants, depth first.
 template <class Visitor>
