@@ -231,6 +231,7 @@ TEST_F(ProjectFiles, AFileInUseDoesNotOpenExclusively) {
     close(holder);
     EXPECT_TRUE(canOpenExclusively(at(L"file").text()));
     EXPECT_FALSE(canOpenExclusively(at(L"none").text()) || isPathAccessible(at(L"none").text()));
+    EXPECT_FALSE(canOpenExclusively(work.text())) << "a folder is no file";
 }
 
 }  // namespace

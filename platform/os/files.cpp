@@ -67,7 +67,8 @@ bool canLockExclusively(std::wstring_view path) {
     if (!native)
         return false;
     const posix::File file(*native, O_RDONLY);
-    return file && ::flock(file.descriptor(), LOCK_EX | LOCK_NB) == 0;
+    const auto status = file.status();
+    return status && S_ISREG(status->st_mode) && ::flock(file.descriptor(), LOCK_EX | LOCK_NB) == 0;
 }
 
 std::optional<std::vector<FolderEntry>> listFolder(std::wstring_view folder) {

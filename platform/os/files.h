@@ -26,7 +26,7 @@ struct FileStatus {
 FileStatus fileStatus(std::wstring_view path);
 bool isReadable(std::wstring_view path);
 
-/// False when the file cannot be opened, or somebody holds a `flock` on it.
+/// False when the path names no regular file that can be opened, or somebody holds a `flock` on it.
 bool canLockExclusively(std::wstring_view path);
 
 struct FolderEntry {
