@@ -37,7 +37,9 @@ VrelFilename findTreeFile(const VrelFilename& project) {
 VrelFilename chooseNewTreeFile(const VrelFilename& project) {
     int option = 0;
     getIntegerOption(L"DSFolderXMLCreationOption", option);
-    return option != 0 ? fileInShortcutsFolder(project) : fileInProjectFolder(project);
+    // The option is read as a 16-bit number: only its low 16 bits choose.
+    return static_cast<std::int16_t>(option) != 0 ? fileInShortcutsFolder(project)
+                                                  : fileInProjectFolder(project);
 }
 
 /// Files, in place of the entries that it is given, the loaded shortcuts that they stand for.
@@ -121,7 +123,10 @@ bool writeFolder(const Folder& folder, VrelXmlNode element, int depth) {
 
 VrelDataShortcutFolderManager::VrelDataShortcutFolderManager() = default;
 
-VrelDataShortcutFolderManager::~VrelDataShortcutFolderManager() = default;
+VrelDataShortcutFolderManager::~VrelDataShortcutFolderManager() {
+    clear();
+    m_mergeStrategy.reset();
+}
 
 const wchar_t* VrelDataShortcutFolderManager::getFileName() { return L"ShortcutsFolders.xml"; }
 
