@@ -16,6 +16,12 @@ Folder* findCollatingSubFolder(const Folder* folder, const std::wstring& name) {
     return found == folder->m_children.end() ? nullptr : found->get();
 }
 
+/// A folder cannot take in itself or what holds it.
+bool canReceive(const Folder* target, const Folder* source) {
+    return target && source && target != source &&
+           !VrelDataShortcutFolderManager::isAncestorOf(source, target);
+}
+
 void copyEntries(Folder& target, const Folder& source) {
     if (target.m_parent)
         target.m_shortcuts.insert(source.m_shortcuts.begin(), source.m_shortcuts.end());
@@ -33,7 +39,7 @@ void adoptUnderFreeName(Folder& parent, std::unique_ptr<Folder> child, NamesakeF
 ShortcutFolderMergeStrategy::~ShortcutFolderMergeStrategy() = default;
 
 void ShortcutFolderMergeSameName::merge(Folder* target, Folder* source) {
-    if (!target || !source || target == source)
+    if (!canReceive(target, source))
         return;
     for (std::unique_ptr<Folder>& child : source->m_children) {
         if (Folder* const namesake = findCollatingSubFolder(target, child->m_name)) {
@@ -47,7 +53,7 @@ void ShortcutFolderMergeSameName::merge(Folder* target, Folder* source) {
 }
 
 void ShortcutFolderKeepBoth::merge(Folder* target, Folder* source) {
-    if (!target || !source || target == source)
+    if (!canReceive(target, source))
         return;
     for (std::unique_ptr<Folder>& child : source->m_children)
         adoptUnderFreeName(*target, std::move(child), findCollatingSubFolder);

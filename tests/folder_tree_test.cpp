@@ -55,6 +55,8 @@ TEST_F(FolderTree, RefusedEditsChangeNothing) {
     EXPECT_FALSE(tree.removeFolder(root()) ||
                  tree.removeFolderKeepContents(folder(L"a"), ShortcutFolderMergeKind{2}));
     EXPECT_FALSE(tree.moveShortcut(shortcut(L"one"), grids) || tree.removeShortcut({}));
+    ShortcutFolderMergeSameName().merge(folder(L"a/b"), folder(L"a"));
+    ShortcutFolderKeepBoth().merge(folder(L"a/b"), root());
     EXPECT_TRUE(tree.moveFolder(folder(L"a"), root(), kKeepBoth) &&
                 tree.moveShortcut(shortcut(L"one"), folder(L"a/b")) &&
                 tree.moveShortcut(shortcut(L"two"), root()));

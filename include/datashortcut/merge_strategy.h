@@ -11,7 +11,8 @@ public:
     virtual ~ShortcutFolderMergeStrategy();
 
     /// Brings the source's sub-folders into the target, and its entries too unless the target is a root. What
-    /// is left of the source is the caller's to delete. Nothing happens when either is null.
+    /// is left of the source is the caller's to delete. Nothing happens when either is null, or the target is
+    /// the source or lies inside it.
     virtual void merge(VrelDataShortcutFolder* target, VrelDataShortcutFolder* source) = 0;
 };
 
