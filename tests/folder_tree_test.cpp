@@ -119,6 +119,7 @@ TEST_F(FolderTree, AShortcutInSeveralFoldersIsUpdatedAndRemovedInAll) {
     EXPECT_TRUE(tree.removeShortcut(shortcut(L"grid"), &first));
     EXPECT_EQ(first->m_name, L"own");
     EXPECT_EQ(outlines(), L"a() | own()");
+    EXPECT_TRUE(tree.removeShortcut(shortcut(L"grid"), &first) && !first);
 }
 
 TEST_F(FolderTree, DeletedShortcutsLeaveTheirFolders) {
@@ -138,8 +139,17 @@ TEST_F(FolderTree, TheFileIsLookedForInTwoPlaces) {
               "<ShortcutFolders><RootFolder entityType='1' alignType='0'><Folder name='inner'/></RootFolder>"
               "<RootFolder entityType='1' alignType='0'><Folder name='second "
               "root'/></RootFolder></ShortcutFolders>");
+    writeFile(file,
+              "<ShortcutFolders><RootFolder entityType='1' alignType='0'><Folder name='outer'/>"
+              "</RootFolder></ShortcutFolders>");
     EXPECT_TRUE(tree.load(project, false));
     EXPECT_EQ(outline(*root()), L"inner()");
+
+    // The working folder is a plain prefix of the projects that may have a tree.
+    const VrelFilename beside(work.text() + L"2/P");
+    writeFile(beside + L"ShortcutsFolders.xml", contentOf(file));
+    EXPECT_TRUE(tree.load(makeProject(beside), false));
+    EXPECT_EQ(outline(*root()), L"outer()");
 
     fs::remove(native(inner));
     fs::remove(native(file));
