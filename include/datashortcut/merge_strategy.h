@@ -12,7 +12,8 @@ public:
 
     /// Brings the source's sub-folders into the target, and its entries too unless the target is a root. What
     /// is left of the source is the caller's to delete. Nothing happens when either is null, or the target is
-    /// the source or lies inside it.
+    /// the source or lies inside it. Folders are namesakes when the process's locale collates their names
+    /// as equal, with case.
     virtual void merge(VrelDataShortcutFolder* target, VrelDataShortcutFolder* source) = 0;
 };
 
