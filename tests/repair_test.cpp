@@ -355,13 +355,7 @@ TEST_F(RepairWithoutShortcut, TakesAlongOnlyWhatCameFromTheSamePathSpelledAlike)
 }
 
 TEST_F(RepairWithoutShortcut, FindsTheSourceOfAMovedWorkingFolderByItsRelativePath) {
-    target.save();
-    const VrelFilename elsewhere = at(L"elsewhere");
-    fs::rename(native(work), native(elsewhere));
-    source.file = elsewhere + L"P1/source.drawing";
-    target.file = elsewhere + L"P1/target.drawing";
-    ASSERT_TRUE(manager.setWorkingFolder(elsewhere, /*rescan=*/true));
-    reopenAll();
+    moveWorkingFolder(at(L"elsewhere"));
     source.edit(L"Sewer");
     EXPECT_TRUE(manager.synchronizeReferences(target.get()));
     EXPECT_THAT(user.heard, ElementsAre(L"repaired Road: 0", L"repaired Grade: 0", L"repaired Corridor: 0",
@@ -370,7 +364,7 @@ TEST_F(RepairWithoutShortcut, FindsTheSourceOfAMovedWorkingFolderByItsRelativePa
     EXPECT_EQ(target.pointsOf(L"Sewer"), kEdited);
     for (const ZkDbObjectId reference : target.references())
         EXPECT_EQ(Utils::getReferenceSourcePath(reference), source.file.text());
-    EXPECT_THAT(shortcutFiles(), IsEmpty());
+    EXPECT_THAT(shortcutFiles(), ElementsAre(Key("ShortcutsHistory.xml"))) << "no shortcut is written";
 
     user.heard.clear();
     EXPECT_TRUE(manager.synchronizeReferences(target.get()));

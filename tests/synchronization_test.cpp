@@ -144,13 +144,7 @@ TEST_F(Synchronization, AShortcutCanBeAppliedToOneReference) {
 TEST_F(Synchronization, TheWholeWorkingFolderCanMove) {
     fileIn(L"A", L"Road");
     tree.save();
-    target.save();
-    const VrelFilename moved = at(L"elsewhere");
-    fs::rename(native(work), native(moved));
-    source.file = moved + L"P1/source.drawing";
-    target.file = moved + L"P1/target.drawing";
-    ASSERT_TRUE(manager.setWorkingFolder(moved, /*rescan=*/true));
-    reopenAll();
+    moveWorkingFolder(at(L"elsewhere"));
 
     for (const VrelShortcutPair& pair : shortcuts())
         EXPECT_TRUE(pair.isKeyCurrent() && pair.getSourceDrawingPath() == source.file.text());

@@ -194,3 +194,15 @@ void ProjectFixture::reopenAll() {
     target.reopen();
     manager.refreshActiveProject();
 }
+
+void ProjectFixture::moveWorkingFolder(const VrelFilename& to) {
+    source.save();
+    target.save();
+    fs::rename(native(work), native(to));
+    project = to + project.leafName();
+    source.file = project + source.file.leafName();
+    target.file = project + target.file.leafName();
+    work = to;
+    ASSERT_TRUE(manager.setWorkingFolder(work, /*rescan=*/true));
+    reopenAll();
+}

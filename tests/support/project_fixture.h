@@ -104,6 +104,9 @@ protected:
     std::wstring folderOf(const std::wstring& name) const;
     /// Reloads the project and reopens both drawings.
     void reopenAll();
+    /// Moves the whole working folder, with the project and both drawings, makes it the working folder
+    /// there, and reopens everything from the new place.
+    void moveWorkingFolder(const VrelFilename& to);
 
     VrelFilename project = makeProject(work + L"P1");
     Drawing source{project + L"source.drawing"};
