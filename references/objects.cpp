@@ -8,10 +8,14 @@
 
 namespace VrelDataSharing {
 
-std::wstring objectName(const VrelDbEntityBase& object) {
+std::optional<std::wstring> readObjectName(const VrelDbEntityBase& object) {
     VrelAttribute name(kObjectNameAttribute);
-    return object.readAttribute(name) ? handleToString(name.as<VrelStringHandle>()) : L"";
+    if (!object.readAttribute(name))
+        return std::nullopt;
+    return handleToString(name.as<VrelStringHandle>());
 }
+
+std::wstring objectName(const VrelDbEntityBase& object) { return readObjectName(object).value_or(L""); }
 
 bool hasFlag(const VrelAttributeHost& object, VrelAttributeId attribute) {
     VrelAttribute flag(attribute);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/base/entity_base.h"
 #include "platform/base/object_pointer.h"
 #include "platform/base/shortcut_pair.h"
@@ -9,6 +11,8 @@ namespace VrelDataSharing {
 
 using EntityPtr = VrelDbObjectPtr<VrelDbEntityBase>;
 
+/// None when it cannot be read.
+std::optional<std::wstring> readObjectName(const VrelDbEntityBase& object);
 /// Empty when it cannot be read.
 std::wstring objectName(const VrelDbEntityBase& object);
 

@@ -72,8 +72,8 @@ bool VrelDataSharingUtils::findObjectByHandle(ZkDbDatabase* drawing, ZkDbHandle 
     const EntityPtr entity(found);
     if (!entity)
         return false;
-    if (VrelAttribute attribute(kObjectNameAttribute); entity->readAttribute(attribute))
-        name = handleToString(attribute.as<VrelStringHandle>());
+    if (std::optional<std::wstring> read = readObjectName(*entity); read)
+        name = std::move(*read);
     if (id)
         *id = found;
     return true;

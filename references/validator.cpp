@@ -32,8 +32,8 @@ std::map<std::wstring, VrelShortcutList> groupBySourceDrawing(const VrelShortcut
 /// An object without a name is left out.
 void appendNameOf(ZkDbObjectId object, std::vector<std::wstring>& names) {
     const EntityPtr entity(object);
-    if (VrelAttribute name(kObjectNameAttribute); entity && entity->readAttribute(name))
-        names.push_back(handleToString(name.as<VrelStringHandle>()));
+    if (std::optional<std::wstring> name = entity ? readObjectName(*entity) : std::nullopt; name)
+        names.push_back(std::move(*name));
 }
 
 }  // namespace
