@@ -83,8 +83,8 @@ bool VrelDataSharingManagerImpl::hasShortcut(const VrelShortcutPair& pair, bool 
     if (!pair.isValid())
         return false;
 
-    // Sorting both lists before either is narrowed to the drawing decides which of several namesakes is
-    // taken below.
+    // The intersection sorts both lists in pair order, but only when neither is empty, and before either is
+    // narrowed to the drawing: that order decides which of several namesakes is taken below.
     VrelShortcutList byHandle = m_filer->findByHandle(pair.getHandle());
     VrelShortcutList byName = m_filer->findByName(pair.getName());
     VrelShortcutList both = VrelDataObjectFiler::intersectShortcuts(byHandle, byName);
