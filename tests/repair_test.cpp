@@ -339,11 +339,9 @@ TEST_F(RepairWithoutShortcut, TheStoreCanVouchForDependencies) {
 }
 
 TEST_F(RepairWithoutShortcut, TakesAlongOnlyWhatCameFromTheSamePathSpelledAlike) {
-    std::wstring otherSpelling = source.file.text();
-    otherSpelling.replace(otherSpelling.rfind(L"source"), 1, L"S");
     VrelShortcutValueStore::getStore(target.get())
         ->getValue(target.keyOf(L"Sewer"), false)
-        ->setSourceDrawingPath(otherSpelling);
+        ->setSourceDrawingPath(sourcePathSpelledOtherwise());
     const VrelDataShortcutKey sewer = target.keyOf(L"Sewer");
     source.moveTo(moved);
     user.drawing = moved;

@@ -39,9 +39,7 @@ TEST_F(Validation, ASoundProjectCostsOneReadAndNoWrite) {
 
 TEST_F(Validation, EachSpellingOfADrawingsPathIsAGroupOfItsOwn) {
     VrelDataShortcutKey spelled = *shortcut(L"Sewer").getKey();
-    std::wstring otherSpelling = source.file.text();
-    otherSpelling.replace(otherSpelling.rfind(L"source"), 1, L"S");
-    spelled.setSourceDrawingPath(otherSpelling);
+    spelled.setSourceDrawingPath(sourcePathSpelledOtherwise());
     ASSERT_TRUE(manager.updateDataShortcut(shortcut(L"Sewer"), &spelled, nullptr));
     const std::size_t reads = getDrawingLoader().readCount();
     EXPECT_THAT(validate(), ElementsAre(L"checked 4 of 4"));
@@ -77,9 +75,8 @@ TEST_F(Validation, TheUserDecidesAboutARenamedSource) {
     EXPECT_THAT(validate(), ElementsAre(question, L"checked 4 of 4"));
 
     // As a repair leaves it when it found the drawing under another spelling of its path.
+    const std::wstring otherSpelling = sourcePathSpelledOtherwise();
     VrelDataShortcutValue spelled = *shortcut(L"Sewer").getValue();
-    std::wstring otherSpelling = source.file.text();
-    otherSpelling.replace(otherSpelling.rfind(L"source"), 1, L"S");
     spelled.setSourceDrawingPath(otherSpelling);
     manager.updateDataShortcut(shortcut(L"Sewer"), nullptr, &spelled);
     user.renameAnswer = kRenameShortcut;

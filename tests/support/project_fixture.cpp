@@ -189,6 +189,12 @@ std::wstring ProjectFixture::folderOf(const std::wstring& name) const {
     return path;
 }
 
+std::wstring ProjectFixture::sourcePathSpelledOtherwise() const {
+    std::wstring path = source.file.text();
+    path.replace(path.rfind(L"source"), 1, L"S");
+    return path;
+}
+
 void ProjectFixture::reopenAll() {
     source.reopen();
     target.reopen();

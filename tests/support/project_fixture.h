@@ -102,6 +102,8 @@ protected:
     Folder* fileIn(const std::wstring& folder, const std::wstring& name);
     /// As "A/B"; empty when the shortcut is in no folder.
     std::wstring folderOf(const std::wstring& name) const;
+    /// The source drawing's path with one letter in the other case: the same file, spelled otherwise.
+    std::wstring sourcePathSpelledOtherwise() const;
     /// Reloads the project and reopens both drawings.
     void reopenAll();
     /// Moves the whole working folder, with the project and both drawings, makes it the working folder
