@@ -47,7 +47,7 @@ public:
     void moveTo(const VrelFilename& path);
 
     void save() const;
-    /// Saves, closes and reads it again. A working drawing stays the working one.
+    /// Saves, closes and reads it again; a closed one is only read. A working drawing stays the working one.
     void reopen();
     /// Saves and closes it, until `reopen`.
     void close();
