@@ -3,14 +3,19 @@
 
 namespace {
 
-class Validation : public ProjectFixture {
+/// Nobody stands behind the validator's callbacks.
+class ValidationByDefault : public ProjectFixture {
 protected:
-    Validation() {
+    ValidationByDefault() {
         drawCorridor();
         source.add<VrelDbNetwork>(L"Sewer");
         publishAndReference();
-        installCallbacks();
     }
+};
+
+class Validation : public ValidationByDefault {
+protected:
+    Validation() { installCallbacks(); }
 
     /// What the user hears of a validation.
     Texts validate() {
@@ -153,16 +158,6 @@ TEST_F(Validation, ChangedPairsAreSortedAnewAtOnce) {
     reopenAll();
     EXPECT_EQ(folderOf(L"Sewer"), L"A");
 }
-
-/// Nobody stands behind the validator's callbacks.
-class ValidationByDefault : public ProjectFixture {
-protected:
-    ValidationByDefault() {
-        drawCorridor();
-        source.add<VrelDbNetwork>(L"Sewer");
-        publishAndReference();
-    }
-};
 
 TEST_F(ValidationByDefault, StopsAtTheFirstRenamedSourceAndKeepsWhatItFound) {
     std::vector<std::uint64_t> progress;
