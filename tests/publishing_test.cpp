@@ -53,8 +53,11 @@ TEST_F(Publishing, AMaskRecordsDependencies) {
     EXPECT_THAT(namesOf(shortcuts()), ElementsAre(L"Road", L"Grade", L"Corridor"));
     EXPECT_THAT(shortcut(L"Corridor").getValue()->getDependences(),
                 ElementsAre(shortcut(L"Road").getDependence(), shortcut(L"Grade").getDependence()));
-    reopenAll();
-    EXPECT_EQ(Utils::findParentAlignmentShortcut(shortcut(L"Grade")).getName(), L"Road");
+    for (const bool reopened : {false, true}) {
+        if (reopened)
+            reopenAll();
+        EXPECT_EQ(Utils::findParentAlignmentShortcut(shortcut(L"Grade")).getName(), L"Road") << reopened;
+    }
 }
 
 TEST_F(Publishing, AMaskOfAnotherLengthSelectsNothingButStillReconciles) {
