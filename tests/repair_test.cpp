@@ -127,6 +127,17 @@ TEST_F(Repair, TheProfilesOnAMovedAlignmentsReferencesFollowIt) {
     }
 }
 
+TEST_F(Repair, AReferenceObjectsRepairGivesTheShortcutsValueTheDrawingOfItsSource) {
+    VrelDataShortcutValue astray = *shortcut(L"Sewer").getValue();
+    astray.setSourceDrawingPath(moved.text());
+    ASSERT_TRUE(manager.updateDataShortcut(shortcut(L"Sewer"), nullptr, &astray));
+    EXPECT_TRUE(manager.getUtils()->createDataReferenceFixer()->repairReferenceObject(target.find(L"Sewer")));
+    for (const bool reloaded : {false, true}) {
+        EXPECT_EQ(shortcut(L"Sewer").getValue()->getSourceDrawingPath(), source.file.text()) << reloaded;
+        reopenAll();
+    }
+}
+
 TEST_F(Repair, ASearchThatFindsNothingEndsAndChangesNothing) {
     const Drawing empty(at(L"empty.drawing"));
     Drawing otherTypes(at(L"other.drawing"));
