@@ -65,14 +65,12 @@ bool VrelDataObjectFiler::replaceShortcut(const VrelShortcutPair& pair, const Vr
             modifyShortcut(stored, restore);
     });
     // Its own file, spelled as it is: a new name, or another spelling of this one, would leave the old file
-    // behind to come back at the next load.
+    // behind to come back at the next load. Only a file that is neither in this project nor on disk is new.
     VrelFilename own(file);
-    if (own.empty()) {
-        written = writeShortcut(stored);
-    } else {
-        rebaseShortcutFile(own);
+    if (!own.empty() && (rebaseShortcutFile(own) || own.exists()))
         written = saveShortcut(*this, own, stored);
-    }
+    else
+        written = writeShortcut(stored);
     return written;
 }
 

@@ -159,6 +159,16 @@ TEST_F(Store, AReplacementChangesTheStoredPairAndItsOwnFile) {
     EXPECT_THAT(shortcutFiles(), SizeIs(files));
     store.load();
     EXPECT_THAT(namesOf(store.findByHandle(stale.getHandle())), ElementsAre(L"Avenue"));
+
+    // A file neither in this project nor on disk is not made where it was: the shortcut gets a new one.
+    const VrelFilename elsewhere = at(L"elsewhere/Alignments/Avenue.xml");
+    const VrelShortcutPair avenue = store.findByName(L"Avenue").at(0);
+    avenue.getValue()->setShortcutFilePath(elsewhere.text());
+    value.setName(L"Boulevard");
+    value.setShortcutFilePath(elsewhere.text());
+    EXPECT_TRUE(store.replaceShortcut(avenue, nullptr, &value));
+    EXPECT_FALSE(elsewhere.exists());
+    EXPECT_THAT(shortcutFiles(), SizeIs(files + 1));
 }
 
 TEST_F(Store, ARefusedOrFailedReplacementChangesNothing) {
