@@ -81,7 +81,8 @@ bool VrelDataReferenceFixer::fixReference(ZkDbObjectId reference) {
     // These keys have their new handles already, and one of those may be another object's old one: no map.
     for (const auto& [id, shortcut] : repaired)
         updateReference(*shortcut.getKey(), id, /*handleMap=*/nullptr);
-    return true;
+    // The others that came along are relinked, but do not stand in for the reference that was asked for.
+    return repaired.contains(reference);
 }
 
 bool VrelDataReferenceFixer::repairAndRelink(const VrelShortcutPair& shortcut,

@@ -121,11 +121,13 @@ VrelDataReferenceFixer::Outcome VrelDataReferenceFixer::repairStoreEntries(ZkDbO
     const bool withOthers =
         entries.size() > 1 && m_contextual->shouldRepairOtherShortcuts(m_fixingOneReference);
     ZkDbObjectIdArray ids{reference};
-    for (const auto& [id, shortcut] : entries) {
-        if (withOthers && id != reference)
-            ids.push_back(id);
+    if (withOthers) {
+        for (const auto& [id, shortcut] : entries) {
+            if (id != reference)
+                ids.push_back(id);
+        }
+        m_manager->sortByDependency(ids);
     }
-    m_manager->sortByDependency(ids);
 
     for (const ZkDbObjectId id : ids) {
         const Outcome outcome =

@@ -363,6 +363,20 @@ TEST_F(RepairWithoutShortcut, TakesAlongOnlyWhatCameFromTheSamePathSpelledAlike)
     EXPECT_EQ(target.keyOf(L"Sewer"), sewer);
 }
 
+TEST_F(RepairWithoutShortcut, OthersThatComeAlongDoNotStandInForTheReferenceAskedFor) {
+    source.erase(L"Sewer");
+    source.add<VrelDbNetwork>(L"Sewer");
+    source.moveTo(moved);
+    const VrelDataShortcutKey sewer = target.keyOf(L"Sewer");
+    user.drawing = moved;
+    user.repairsOthers = true;
+    EXPECT_FALSE(manager.repairReference(target.find(L"Sewer"))) << "declined";
+    EXPECT_THAT(user.heard, ElementsAre(L"confirm?"));
+    EXPECT_EQ(target.keyOf(L"Sewer"), sewer);
+    for (const wchar_t* const name : {L"Road", L"Grade", L"Corridor"})
+        EXPECT_EQ(target.keyOf(name).getSourceDrawingPath(), moved.text()) << name;
+}
+
 TEST_F(RepairWithoutShortcut, FindsTheSourceOfAMovedWorkingFolderByItsRelativePath) {
     moveWorkingFolder(at(L"elsewhere"));
     source.edit(L"Sewer");

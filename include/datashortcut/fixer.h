@@ -33,7 +33,8 @@ public:
     bool repairShortcut(const VrelShortcutPair& shortcut, const wchar_t* suggestedDrawing,
                         VrelShortcutList* repaired);
     /// The same for the shortcut of a reference. Where the project has none, the drawing's value store is
-    /// repaired instead, and no file is written.
+    /// repaired instead, and no file is written; the entries of other references that come along do not
+    /// make up for this reference's own.
     bool fixReference(ZkDbObjectId reference);
     /// Brings the names and the shortcut's path in line with the source, asking for no drawing. False when
     /// the source object is not found.
