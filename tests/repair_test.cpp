@@ -300,6 +300,23 @@ TEST_F(RepairByDefault, RepairsWhatIsCertainAndLeavesTheRest) {
     EXPECT_THAT(namesOf(target.references()), Contains(L"Mine"));
 }
 
+TEST_F(RepairByDefault, ThroughTheValueStoreGoesWhereTheCallerSuggests) {
+    manager.removeShortcuts(shortcuts());
+    const VrelFilename moved = project + L"Design/source.drawing";
+    source.moveTo(moved);
+    const VrelDataShortcutKey road = target.keyOf(L"Road");
+    EXPECT_FALSE(manager.repairReference(target.find(L"Road"))) << "nowhere to look";
+    EXPECT_EQ(target.keyOf(L"Road"), road);
+
+    const auto fixer = manager.getUtils()->createDataReferenceFixer();
+    fixer->getContextual().setSourceDrawingPath(moved);
+    fixer->getContextual().setRepairOtherShortcuts(true);
+    EXPECT_EQ(fixer->getContextual().getSourceDrawingPath({}), moved);
+    EXPECT_TRUE(fixer->fixReference(target.find(L"Road")));
+    for (const ZkDbObjectId reference : target.references())
+        EXPECT_EQ(Utils::getReferenceSourcePath(reference), moved.text());
+}
+
 class RepairWithoutShortcut : public Repair {
 protected:
     RepairWithoutShortcut() { manager.removeShortcuts(shortcuts()); }
