@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "platform/base/shortcut_element.h"
+#include "platform/os/faults.h"
 #include "platform/os/native_path.h"
 #include "platform/os/path_text.h"
 #include "platform/os/registry.h"
@@ -67,6 +68,29 @@ TEST_F(Files, ASaveKeepsPermissionsAndLinks) {
     EXPECT_EQ(saveFile(at(L"link").text(), "new"), SaveResult::Saved);
     EXPECT_EQ(contentOf(at(L"file")), "new");
     EXPECT_EQ(fs::status(native(at(L"file"))).permissions(), fs::perms(0640));
+}
+
+TEST_F(Files, AnInjectedFaultFailsTheNthMatchingCallAndASaveLeavesTheOldFile) {
+    const VrelFilename file = at(L"a.txt");
+    ASSERT_EQ(saveFile(file.text(), "old"), SaveResult::Saved);
+    for (const FileCall call : {FileCall::OpenForWrite, FileCall::Write, FileCall::Sync, FileCall::Rename}) {
+        const ScopedFault fault({.call = call, .nth = 2, .pathContains = L"a.txt"});
+        EXPECT_EQ(saveFile(at(L"b.txt").text(), "other"), SaveResult::Saved) << "another path does not count";
+        EXPECT_EQ(saveFile(file.text(), "new"), SaveResult::Saved) << "the first call passes";
+        EXPECT_EQ(saveFile(file.text(), "lost"), SaveResult::Failed);
+        EXPECT_EQ(saveFile(file.text(), "old"), SaveResult::Saved) << "the third passes again";
+        EXPECT_EQ(injectedFailures(), 1);
+    }
+    EXPECT_EQ(readFile(file.text()), "old");
+    EXPECT_THAT(filesIn(at(L"")), ElementsAre(Key("a.txt"), Key("b.txt")));
+    {
+        const ScopedFault fault({.call = FileCall::OpenForRead, .times = -1, .error = EACCES});
+        EXPECT_EQ(readFile(file.text()), std::nullopt);
+        EXPECT_EQ(readFile(file.text()), std::nullopt);
+    }
+    EXPECT_EQ(readFile(file.text()), "old");
+    const ScopedFault fault({.call = FileCall::MakeFolder});
+    EXPECT_EQ(createFolders(at(L"x/y").text()), FolderCreation::Failed);
 }
 
 TEST_F(Files, FindersListInNameOrderAndDoNotFollowLinks) {

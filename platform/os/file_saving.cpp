@@ -46,7 +46,7 @@ SaveResult saveNative(const std::string& path, const ContentWriter& writeContent
         return SaveResult::AccessDenied;
 
     const std::string temporary = fmt::format("{}/.{:016x}.tmp", posix::parentOf(target), randomNumber());
-    posix::File file(temporary, O_WRONLY | O_CREAT | O_EXCL);
+    posix::File file(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666, target);
     if (!file)
         return failureOf(errno);
     bool saved = false;
@@ -55,9 +55,8 @@ SaveResult saveNative(const std::string& path, const ContentWriter& writeContent
             ::unlink(temporary.c_str());
     });
 
-    saved = (!old || takePermissions(file, *old)) && writeContent(file) &&
-            (!old || ::fsync(file.descriptor()) == 0) && file.close() &&
-            ::rename(temporary.c_str(), target.c_str()) == 0;
+    saved = (!old || takePermissions(file, *old)) && writeContent(file) && (!old || file.sync()) &&
+            file.close() && posix::rename(temporary, target);
     return saved ? SaveResult::Saved : failureOf(errno);
 }
 

@@ -41,7 +41,7 @@ bool removeNative(const std::string& path) {
     if (posix::isInReadOnlyFolder(path))
         return false;
     if (!S_ISDIR(status->st_mode))
-        return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+        return posix::unlink(path) || errno == ENOENT;
 
     for (const posix::Entry& entry : posix::list(path).value_or(std::vector<posix::Entry>())) {
         if (!removeNative(path + '/' + entry.name))

@@ -7,12 +7,26 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/os/faults.h"
 #include "platform/os/scope_exit.h"
 
 namespace VrelOs::posix {
 
-File::File(const std::string& path, int flags, mode_t mode)
-    : m_descriptor(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode)) {}
+namespace {
+
+FileCall openingCall(int flags) {
+    return (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0 ? FileCall::OpenForWrite : FileCall::OpenForRead;
+}
+
+}  // namespace
+
+File::File(const std::string& path, int flags, mode_t mode) : File(path, flags, mode, path) {}
+
+File::File(const std::string& path, int flags, mode_t mode, std::string savedAs)
+    : m_faultPath(std::move(savedAs)),
+      m_descriptor(failsByInjection(openingCall(flags), m_faultPath)
+                       ? -1
+                       : ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode)) {}
 
 std::optional<Status> File::status() const {
     Status result;
@@ -20,6 +34,8 @@ std::optional<Status> File::status() const {
 }
 
 bool File::write(std::string_view bytes) const {
+    if (failsByInjection(FileCall::Write, m_faultPath))
+        return false;
     while (!bytes.empty()) {
         const ssize_t count = TEMP_FAILURE_RETRY(::write(m_descriptor, bytes.data(), bytes.size()));
         if (count <= 0)
@@ -32,6 +48,10 @@ bool File::write(std::string_view bytes) const {
 std::optional<std::size_t> File::read(char* buffer, std::size_t size) const {
     const ssize_t count = TEMP_FAILURE_RETRY(::read(m_descriptor, buffer, size));
     return count < 0 ? std::nullopt : std::optional(static_cast<std::size_t>(count));
+}
+
+bool File::sync() const {
+    return !failsByInjection(FileCall::Sync, m_faultPath) && ::fsync(m_descriptor) == 0;
 }
 
 bool File::close() { return m_descriptor < 0 || ::close(std::exchange(m_descriptor, -1)) == 0; }
@@ -76,6 +96,18 @@ bool isInReadOnlyFolder(const std::string& path) {
     return folder && isReadOnly(*folder);
 }
 
+bool rename(const std::string& from, const std::string& to) {
+    return !failsByInjection(FileCall::Rename, to) && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool link(const std::string& existing, const std::string& name) {
+    return !failsByInjection(FileCall::Link, name) && ::link(existing.c_str(), name.c_str()) == 0;
+}
+
+bool unlink(const std::string& path) {
+    return !failsByInjection(FileCall::Remove, path) && ::unlink(path.c_str()) == 0;
+}
+
 int makeFolders(const std::string& path, mode_t mode) {
     if (linkStatus(path))
         return EEXIST;
@@ -85,6 +117,8 @@ int makeFolders(const std::string& path, mode_t mode) {
         return error;
     if (isInReadOnlyFolder(path))
         return EACCES;
+    if (failsByInjection(FileCall::MakeFolder, path))
+        return errno;
     return ::mkdir(path.c_str(), mode) == 0 ? 0 : errno;
 }
 

@@ -16,6 +16,8 @@ using Status = struct stat;
 class File {
 public:
     File(const std::string& path, int flags, mode_t mode = 0666);
+    /// Counts as a file at `savedAs` for injected faults: a save's temporary file stands for its target.
+    File(const std::string& path, int flags, mode_t mode, std::string savedAs);
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     ~File() { close(); }
@@ -24,11 +26,13 @@ public:
     int descriptor() const { return m_descriptor; }
     std::optional<Status> status() const;
     bool write(std::string_view bytes) const;
+    bool sync() const;
     /// Fills the front of the buffer and answers how far: 0 at the end of the file, nothing on an error.
     std::optional<std::size_t> read(char* buffer, std::size_t size) const;
     bool close();
 
 private:
+    std::string m_faultPath;
     int m_descriptor;
 };
 
@@ -48,6 +52,11 @@ std::string leafOf(const std::string& path);
 /// The kernel lets root write anywhere; this rule holds for root too.
 inline bool isReadOnly(const Status& status) { return (status.st_mode & 0222) == 0; }
 bool isInReadOnlyFolder(const std::string& path);
+
+/// These answer as the system calls do, with `errno` set on a failure.
+bool rename(const std::string& from, const std::string& to);
+bool link(const std::string& existing, const std::string& name);
+bool unlink(const std::string& path);
 
 /// Makes the folder and its missing parents. Answers 0 or an errno value, EEXIST when the name is taken.
 int makeFolders(const std::string& path, mode_t mode = 0777);

@@ -71,7 +71,7 @@ bool moveToTrash(std::wstring_view path) {
     const std::string info = *trash + "/info/" + name + ".trashinfo";
     const std::string trashed = *trash + "/files/" + name;
     if (!posix::isInReadOnlyFolder(trashed) && writeTrashInfo(info, *item) &&
-        ::rename(item->c_str(), trashed.c_str()) == 0)
+        posix::rename(*item, trashed))
         return true;
     ::unlink(info.c_str());
     return false;

@@ -1,0 +1,60 @@
+#include "platform/os/faults.h"
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+#include "platform/os/text.h"
+
+namespace VrelOs {
+namespace {
+
+struct ArmedFault {
+    InjectedFault fault;
+    std::string pathContains;  // As UTF-8, as native paths are.
+    int matched = 0;
+    int failed = 0;
+};
+
+std::mutex gFaultMutex;
+std::optional<ArmedFault> gArmed;
+// Lets the seam pass without the lock while nothing is armed, which is always outside tests.
+std::atomic<bool> gAnyArmed = false;
+
+}  // namespace
+
+void injectFault(InjectedFault fault) {
+    const std::scoped_lock lock(gFaultMutex);
+    std::string pathContains = toUtf8(fault.pathContains);
+    gArmed = ArmedFault{std::move(fault), std::move(pathContains)};
+    gAnyArmed = true;
+}
+
+void clearInjectedFaults() {
+    const std::scoped_lock lock(gFaultMutex);
+    gArmed.reset();
+    gAnyArmed = false;
+}
+
+int injectedFailures() {
+    const std::scoped_lock lock(gFaultMutex);
+    return gArmed ? gArmed->failed : 0;
+}
+
+bool failsByInjection(FileCall call, std::string_view nativePath) {
+    if (!gAnyArmed.load(std::memory_order_relaxed))
+        return false;
+    const std::scoped_lock lock(gFaultMutex);
+    if (!gArmed || gArmed->fault.call != call ||
+        nativePath.find(gArmed->pathContains) == std::string_view::npos)
+        return false;
+    const int number = ++gArmed->matched;
+    const InjectedFault& fault = gArmed->fault;
+    if (number < fault.nth || (fault.times >= 0 && number >= fault.nth + fault.times))
+        return false;
+    ++gArmed->failed;
+    errno = fault.error;
+    return true;
+}
+
+}  // namespace VrelOs

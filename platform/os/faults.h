@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+// Failures on demand, for tests: the file seam asks before each system call of these kinds whether this one
+// is to fail. Nothing is armed unless a test arms it, and then only the calls it names fail.
+namespace VrelOs {
+
+enum class FileCall {
+    OpenForRead,   ///< Opening a file to read it, drawings and project files alike.
+    OpenForWrite,  ///< Creating or opening a file to write it, the temporary file of a save included.
+    Write,
+    Sync,
+    Rename,  ///< Moving a file into place: the last step of a save, and moving to the trash.
+    Link,    ///< Linking a file into place where no file of that name may exist yet.
+    MakeFolder,
+    Remove,
+};
+
+struct InjectedFault {
+    FileCall call;
+    int nth = 1;                ///< The first call to fail, counting the matching calls from 1.
+    int times = 1;              ///< How many matching calls fail from there on; -1 for all.
+    std::wstring pathContains;  ///< Only calls on a native path that contains this text count.
+    int error = EIO;            ///< What `errno` then says.
+};
+
+/// Arms one fault in place of any armed before. Thread-safe.
+void injectFault(InjectedFault fault);
+void clearInjectedFaults();
+
+/// How many calls an armed fault has made fail so far.
+int injectedFailures();
+
+/// True, with `errno` set, when this call is to fail. Called by the seam with the call's native path.
+bool failsByInjection(FileCall call, std::string_view nativePath);
+
+/// Arms a fault for the scope of a test.
+class [[nodiscard]] ScopedFault {
+public:
+    explicit ScopedFault(InjectedFault fault) { injectFault(std::move(fault)); }
+    ScopedFault(const ScopedFault&) = delete;
+    ScopedFault& operator=(const ScopedFault&) = delete;
+    ~ScopedFault() { clearInjectedFaults(); }
+};
+
+}  // namespace VrelOs
