@@ -70,8 +70,7 @@ bool moveToTrash(std::wstring_view path) {
     const std::string name = fmt::format("{:016x}", randomNumber());
     const std::string info = *trash + "/info/" + name + ".trashinfo";
     const std::string trashed = *trash + "/files/" + name;
-    if (!posix::isInReadOnlyFolder(trashed) && writeTrashInfo(info, *item) &&
-        posix::rename(*item, trashed))
+    if (!posix::isInReadOnlyFolder(trashed) && writeTrashInfo(info, *item) && posix::rename(*item, trashed))
         return true;
     ::unlink(info.c_str());
     return false;
