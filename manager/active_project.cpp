@@ -36,7 +36,7 @@ bool isWorkingDrawing(const ZkDbDatabase* drawing) {
 }  // namespace
 
 bool VrelDataSharingManagerImpl::setActiveProject(const VrelFilename& folder, const std::wstring& description,
-                                                  const std::wstring& uuid, bool /*flag*/) {
+                                                  const std::wstring& uuid, bool /*reserved*/) {
     const VrelTraceScope trace(L"VrelDataSharing::VrelDataSharingManagerImpl::setActiveProject");
     if (!folder.exists() || !canReach(folder))
         return false;
@@ -58,7 +58,8 @@ bool VrelDataSharingManagerImpl::setActiveProject(const VrelFilename& folder, co
 }
 
 bool VrelDataSharingManagerImpl::activate(const VrelProjectMap::value_type& project) {
-    return setActiveProject(project.first, project.second.description, project.second.uuid, /*flag=*/true);
+    return setActiveProject(project.first, project.second.description, project.second.uuid,
+                            /*reserved=*/true);
 }
 
 bool VrelDataSharingManagerImpl::refreshActiveProject() {

@@ -22,12 +22,13 @@ std::vector<ZkRxClass*> classesOf(const Registry& registry) {
 }
 
 /// Nothing when the type has no dependency callback.
-std::optional<ZkDbObjectIdArray> listDependencies(std::int32_t type, ZkDbObjectId object, bool flag) {
+std::optional<ZkDbObjectIdArray> listDependencies(std::int32_t type, ZkDbObjectId object,
+                                                  bool withDependents) {
     const auto handler = getDependencyHandlerRegistry().find(type);
     if (handler == getDependencyHandlerRegistry().end() || !handler->second)
         return std::nullopt;
     ZkDbObjectIdArray dependencies;
-    handler->second(dependencies, object, flag);
+    handler->second(dependencies, object, withDependents);
     return dependencies;
 }
 
@@ -130,7 +131,7 @@ bool VrelDataSharingManagerImpl::getDependencies(const ZkDbObjectId& object,
         return false;
     if (!object.isKindOf(VrelDbVAlignment::desc()) && !object.isKindOf(VrelDbCorridor::desc()))
         return true;
-    const auto found = listDependencies(registeredTypeOf(object), object, /*flag=*/true);
+    const auto found = listDependencies(registeredTypeOf(object), object, /*withDependents=*/true);
     if (!found)
         return false;
     dependencies.insert(dependencies.end(), found->begin(), found->end());
@@ -141,7 +142,7 @@ ZkDbObjectId VrelDataSharingManagerImpl::getDependency(const ZkDbObjectId& objec
     const auto type = getClassTypeMap().find(object.objectClass());
     if (type == getClassTypeMap().end())
         return {};
-    const auto found = listDependencies(type->second, object, /*flag=*/false);
+    const auto found = listDependencies(type->second, object, /*withDependents=*/false);
     return found && !found->empty() ? found->front() : ZkDbObjectId();
 }
 

@@ -17,7 +17,8 @@ VrelShortcutOperation VrelDataSharingManagerImpl::getShortcutOperation(std::int3
     return {};
 }
 
-bool VrelDataSharingManagerImpl::createReferences(const VrelShortcutList& shortcuts, bool flag) {
+bool VrelDataSharingManagerImpl::createReferences(const VrelShortcutList& shortcuts,
+                                                  bool useCommandSettings) {
     bool all = true;
     VrelShortcutList created;
     for (const VrelShortcutPair& shortcut : shortcuts) {
@@ -25,7 +26,7 @@ bool VrelDataSharingManagerImpl::createReferences(const VrelShortcutList& shortc
         if (!create)
             continue;
         const Stopwatch stopwatch;
-        if (create(/*drawing=*/nullptr, shortcut, ZkDbObjectId(), flag)) {
+        if (create(/*drawing=*/nullptr, shortcut, ZkDbObjectId(), useCommandSettings)) {
             const std::int64_t elapsedMs = stopwatch.elapsedMs();
             m_contextual->createReferencesTime(shortcut, elapsedMs, getShortcutProjectUuid());
             created.push_back(shortcut);
@@ -37,12 +38,13 @@ bool VrelDataSharingManagerImpl::createReferences(const VrelShortcutList& shortc
     return all;
 }
 
-bool VrelDataSharingManagerImpl::createDataReferences(const VrelShortcutList& shortcuts, bool flag) {
+bool VrelDataSharingManagerImpl::createDataReferences(const VrelShortcutList& shortcuts,
+                                                      bool useCommandSettings) {
     bool all = true;
     for (const VrelShortcutPair& shortcut : shortcuts) {
         if (const VrelShortcutOperation create =
                 getShortcutOperation(shortcut.getType(), kCreateDataReference))
-            all = create(/*drawing=*/nullptr, shortcut, ZkDbObjectId(), flag) && all;
+            all = create(/*drawing=*/nullptr, shortcut, ZkDbObjectId(), useCommandSettings) && all;
     }
     return all;
 }
@@ -66,7 +68,7 @@ bool VrelDataSharingManagerImpl::promoteReferences(const VrelShortcutList& short
             all = promote(drawing, shortcut, reference, /*flag=*/false) && all;
         }
     }
-    return createReferences(unreferenced, /*flag=*/true) && all;
+    return createReferences(unreferenced, /*useCommandSettings=*/true) && all;
 }
 
 bool VrelDataSharingManagerImpl::promoteAllReferences(ZkDbDatabase& drawing) {
@@ -94,11 +96,11 @@ bool VrelDataSharingManagerImpl::promoteReference(const ZkDbObjectId& reference,
 bool VrelDataSharingManagerImpl::assignShortcut(ZkDbObjectId reference, const VrelShortcutPair& shortcut) {
     if (const VrelShortcutOperation assign = getShortcutOperation(shortcut.getType(), kAssignShortcut))
         return assign(/*drawing=*/nullptr, shortcut, reference, /*flag=*/false);
-    return doAssignShortcut(reference, shortcut, /*firstFlag=*/true, /*secondFlag=*/true);
+    return doAssignShortcut(reference, shortcut, /*readOnly=*/true, /*editable=*/true);
 }
 
 bool VrelDataSharingManagerImpl::doAssignShortcut(ZkDbObjectId reference, const VrelShortcutPair& shortcut,
-                                                  bool firstFlag, bool secondFlag) {
+                                                  bool readOnly, bool editable) {
     if (!shortcut.isValid())
         return false;
     const EntityPtr entity(reference, kForWrite);
@@ -107,7 +109,7 @@ bool VrelDataSharingManagerImpl::doAssignShortcut(ZkDbObjectId reference, const 
         return false;
 
     const VrelDataShortcutKey& key = *shortcut.getKey();
-    entity->setReferenceFlags(firstFlag, secondFlag);
+    entity->setReferenceFlags(readOnly, editable);
     entity->setReferenceKey(key);
     if (VrelReferenceRegistry* const registry = getReferenceRegistry(reference.database())) {
         registry->removeReference(reference);

@@ -50,8 +50,8 @@ std::wstring VrelDataSharingManager::getShortcutFolder(const std::wstring& uuid)
 }
 
 bool VrelDataSharingManager::setActiveProject(const VrelFilename& folder, const std::wstring& description,
-                                              const std::wstring& uuid, bool flag) {
-    return m_impl->setActiveProject(folder, description, uuid, flag);
+                                              const std::wstring& uuid, bool reserved) {
+    return m_impl->setActiveProject(folder, description, uuid, reserved);
 }
 
 bool VrelDataSharingManager::setShortcutProject(const std::wstring& uuid) {
@@ -209,15 +209,15 @@ bool VrelDataSharingManager::syncFolderFromShortcut(ZkDbObjectId reference, cons
 }
 
 bool VrelDataSharingManager::createReferences(const VrelShortcutList& shortcuts) {
-    return m_impl->createReferences(shortcuts, /*flag=*/true);
+    return m_impl->createReferences(shortcuts, /*useCommandSettings=*/true);
 }
 
 bool VrelDataSharingManager::createReferencesNoFlag(const VrelShortcutList& shortcuts) {
-    return m_impl->createReferences(shortcuts, /*flag=*/false);
+    return m_impl->createReferences(shortcuts, /*useCommandSettings=*/false);
 }
 
 bool VrelDataSharingManager::createDataReferences(const VrelShortcutList& shortcuts) {
-    return m_impl->createDataReferences(shortcuts, /*flag=*/false);
+    return m_impl->createDataReferences(shortcuts, /*useCommandSettings=*/false);
 }
 
 bool VrelDataSharingManager::promoteReferences(const VrelShortcutList& shortcuts) {
@@ -233,8 +233,8 @@ bool VrelDataSharingManager::assignShortcut(ZkDbObjectId reference, const VrelSh
 }
 
 bool VrelDataSharingManager::doAssignShortcut(ZkDbObjectId reference, const VrelShortcutPair& shortcut,
-                                              bool firstFlag, bool secondFlag) {
-    return m_impl->doAssignShortcut(reference, shortcut, firstFlag, secondFlag);
+                                              bool readOnly, bool editable) {
+    return m_impl->doAssignShortcut(reference, shortcut, readOnly, editable);
 }
 
 bool VrelDataSharingManager::synchronizeReferences(ZkDbDatabase* drawing, const ZkDbObjectId& reference,

@@ -87,7 +87,8 @@ bool repairAndCopy(VrelDataSharingManagerImpl& manager, VrelDataReferenceFixer& 
         return false;
     const VrelShortcutOperation synchronize =
         manager.getShortcutOperation(registeredTypeOf(reference), kSynchronizeReference);
-    return synchronize && synchronize(/*drawing=*/nullptr, VrelShortcutPair(), reference, /*flag=*/true);
+    return synchronize &&
+           synchronize(/*drawing=*/nullptr, VrelShortcutPair(), reference, /*useCommandSettings=*/true);
 }
 
 }  // namespace

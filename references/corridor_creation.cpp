@@ -48,7 +48,7 @@ void makeUniqueName(const Context& context, VrelDbCorridor& corridor) {
 }
 
 void makeReference(VrelDbCorridor& corridor, const VrelShortcutPair& shortcut, const VrelDbCorridor& source) {
-    corridor.setReferenceFlags(/*first=*/false, /*second=*/true);
+    corridor.setReferenceFlags(/*readOnly=*/false, /*editable=*/true);
     corridor.setReferenceKey(*shortcut.getKey());
     corridor.setDataReference(true);
     corridor.setSourceObject(source);

@@ -424,8 +424,7 @@ TEST_F(References, AReferenceIsPointedOnlyAtAShortcutOfItsOwnClass) {
                                                     {ZkDbObjectId(), avenue, false},
                                                     {road, VrelShortcutPair(), false},
                                                     {road, otherCase, true}})
-        EXPECT_EQ(manager.doAssignShortcut(reference, pair, /*firstFlag=*/true, /*secondFlag=*/false),
-                  assigned)
+        EXPECT_EQ(manager.doAssignShortcut(reference, pair, /*readOnly=*/true, /*editable=*/false), assigned)
             << pair.getName();
     EXPECT_THAT(told, ElementsAre(road)) << "what the utilities answer does not matter";
     EXPECT_EQ(manager.getAssociatedProjectUuid(target.get()), L"id-P1");

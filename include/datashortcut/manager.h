@@ -38,6 +38,7 @@ public:
     std::shared_ptr<VrelDataSharingUtilsData> getUtilsData() const { return m_utilsData; }
     void setDefaultFilerContextual();
     void updateView();
+    /// Kept for calling modules, which set it; nothing in the module reads it.
     void setStateFlag(bool flag);
 
     // The working folder and its projects.
@@ -69,9 +70,9 @@ public:
 
     /// Loads the project's shortcuts and folder tree. False, and no change, for a folder that cannot be
     /// reached; false also for a read-only project, which is then active all the same. An empty id is looked
-    /// up. The flag has no effect.
+    /// up. `reserved` is kept for the callers that pass it, and changes nothing.
     bool setActiveProject(const VrelFilename& folder, const std::wstring& description,
-                          const std::wstring& uuid, bool flag = true);
+                          const std::wstring& uuid, bool reserved = true);
     /// Activates the project of an id, in whatever working folder or reference search path it lies.
     bool setShortcutProject(const std::wstring& uuid);
     bool refreshActiveProject();
@@ -155,7 +156,8 @@ public:
     // References. The work of each type is done by the operations in `getOperationRegistry`.
 
     /// False when an operation fails; the others still run, and a type without one is skipped. The first two
-    /// time and report each creation and differ in the flag they hand on.
+    /// time and report each creation; only the first has the operations use the reference command's
+    /// settings in place of the type's own.
     bool createReferences(const VrelShortcutList& shortcuts);
     bool createReferencesNoFlag(const VrelShortcutList& shortcuts);
     bool createDataReferences(const VrelShortcutList& shortcuts);
@@ -165,10 +167,10 @@ public:
     bool promoteReferences(const VrelShortcutList& shortcuts);
     bool promoteReference(const ZkDbObjectId& reference, std::int32_t type);
     /// Points a reference at another shortcut of its own class. The second form bypasses the registered
-    /// operation.
+    /// operation and leaves the reference read-only, editable, both or neither.
     bool assignShortcut(ZkDbObjectId reference, const VrelShortcutPair& shortcut);
-    bool doAssignShortcut(ZkDbObjectId reference, const VrelShortcutPair& shortcut, bool firstFlag,
-                          bool secondFlag);
+    bool doAssignShortcut(ZkDbObjectId reference, const VrelShortcutPair& shortcut, bool readOnly,
+                          bool editable);
 
     // Keeping references true.
 

@@ -57,7 +57,7 @@ public:
     // The active project.
 
     virtual bool setActiveProject(const VrelFilename& folder, const std::wstring& description,
-                                  const std::wstring& uuid, bool flag);
+                                  const std::wstring& uuid, bool reserved);
     virtual bool refreshActiveProject();
     virtual const VrelFilename& getActiveProjectFolder();
     virtual std::wstring getShortcutProjectUuid();
@@ -65,6 +65,7 @@ public:
     virtual void reloadWorkingFolder();
     virtual void getSourceDrawingPaths(const VrelShortcutPair& pair, VrelFilename& recorded,
                                        std::wstring& resolved);
+    /// Kept for calling modules, which set it; nothing in the module reads it.
     virtual void setStateFlag(bool flag);
 
     // The project of a drawing.
@@ -127,13 +128,15 @@ public:
 
     /// Empty when none is registered.
     virtual VrelShortcutOperation getShortcutOperation(std::int32_t type, std::int32_t kind);
-    virtual bool createReferences(const VrelShortcutList& shortcuts, bool flag);
-    virtual bool createDataReferences(const VrelShortcutList& shortcuts, bool flag);
+    /// `useCommandSettings` is handed to each operation: new references take the defaults of the reference
+    /// command's settings rather than the type's own.
+    virtual bool createReferences(const VrelShortcutList& shortcuts, bool useCommandSettings);
+    virtual bool createDataReferences(const VrelShortcutList& shortcuts, bool useCommandSettings);
     virtual bool promoteReferences(const VrelShortcutList& shortcuts);
     virtual bool promoteReference(const ZkDbObjectId& reference, std::int32_t type);
     virtual bool assignShortcut(ZkDbObjectId reference, const VrelShortcutPair& shortcut);
-    virtual bool doAssignShortcut(ZkDbObjectId reference, const VrelShortcutPair& shortcut, bool firstFlag,
-                                  bool secondFlag);
+    virtual bool doAssignShortcut(ZkDbObjectId reference, const VrelShortcutPair& shortcut, bool readOnly,
+                                  bool editable);
     virtual bool synchronizeReferences(ZkDbDatabase* drawing, const ZkDbObjectId& reference, bool force);
     virtual bool validateDataShortcuts();
     virtual bool repairReference(ZkDbObjectId reference);

@@ -46,8 +46,8 @@ public:
 
     // What a replacement can change.
 
-    /// The reserved queries answer false. The module asks only `reservedQuery2`, before it relinks a
-    /// reference.
+    /// The reserved queries are slots that a replacement may answer for calling modules of its own; the
+    /// defaults answer false. The module asks only `reservedQuery2`, before it relinks a reference.
     virtual bool reservedQuery0();
     /// Told of every new or relinked reference. Most creations fail when it answers false; the default is
     /// true.

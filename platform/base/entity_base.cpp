@@ -101,9 +101,9 @@ Tolv::ErrorStatus VrelDbEntityBase::readOwnChangeStamp(std::uint64_t& stamp) con
     return Tolv::eOk;
 }
 
-void VrelDbEntityBase::setReferenceFlags(bool first, bool second) {
-    change(m_firstReferenceFlag, first);
-    change(m_secondReferenceFlag, second);
+void VrelDbEntityBase::setReferenceFlags(bool readOnly, bool editable) {
+    change(m_firstReferenceFlag, readOnly);
+    change(m_secondReferenceFlag, editable);
 }
 
 bool VrelDbEntityBase::copyContentFrom(const VrelDbEntityBase& source) {
@@ -151,7 +151,7 @@ void VrelDbEntityBase::referenceKeyChanged() {
 }
 
 void VrelDbEntityBase::promote() {
-    setReferenceFlags(/*first=*/false, /*second=*/false);
+    setReferenceFlags(/*readOnly=*/false, /*editable=*/false);
     dropReferenceKey();
     markEdited();
 }

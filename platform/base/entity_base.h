@@ -79,9 +79,10 @@ public:
     virtual void promote();
 
     /// The first flag locks the copy, the second lets the user work on it.
+    /// The first flag locks a reference against edits, the second lets its user edit it all the same.
     bool getFirstReferenceFlag() const { return m_firstReferenceFlag; }
     bool getSecondReferenceFlag() const { return m_secondReferenceFlag; }
-    void setReferenceFlags(bool first, bool second);
+    void setReferenceFlags(bool readOnly, bool editable);
     /// A relinked reference has been pointed elsewhere and has not copied from there yet.
     bool isReferenceRelinked() const { return m_relinked; }
     void setReferenceRelinked(bool relinked) { change(m_relinked, relinked); }

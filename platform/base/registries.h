@@ -32,6 +32,8 @@ enum VrelShortcutOperationKind : std::int32_t {
     kCreateDataReference = 9,
 };
 
+/// `flag`: whether a creation or a synchronisation takes the reference command's settings; promoting and
+/// assigning are handed false.
 using VrelShortcutOperation =
     std::function<bool(ZkDbDatabase* drawing, const VrelDataSharing::VrelShortcutPair& shortcut,
                        const ZkDbObjectId& object, bool flag)>;

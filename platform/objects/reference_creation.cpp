@@ -21,7 +21,7 @@ Tolv::ErrorStatus addAsReference(std::unique_ptr<VrelDbEntityBase> object, const
     if (!added)
         return Tolv::eNotOpenForWrite;
     added->setUpAfterAdding();
-    added->setReferenceFlags(/*first=*/true, /*second=*/false);
+    added->setReferenceFlags(/*readOnly=*/true, /*editable=*/false);
     added->setReferenceKey(key);
     reference = added->objectId();
     return Tolv::eOk;
