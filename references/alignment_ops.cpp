@@ -14,8 +14,7 @@ bool gReferenceMessagesOn = true;
 bool VrelAlignmentOps::createReference(const VrelShortcutPair& shortcut, ZkDbDatabase* target,
                                        ZkDbObjectIdArray& ids) {
     gReferenceMessagesOn = true;
-    return createDataReference(/*enabled=*/1, shortcut, /*reserved=*/false, target, ids,
-                               /*useCommandSettings=*/false);
+    return createWithTypeSettings<VrelAlignmentOps>(shortcut, target, ids);
 }
 
 bool VrelAlignmentOps::createDataReferenceSilently(const VrelShortcutPair& shortcut, ZkDbDatabase* target,

@@ -83,8 +83,7 @@ void appendRegionTargets(ZkDbObjectIdArray& ids, const VrelDbCorridor& corridor,
 
 bool VrelCorridorOps::createReference(const VrelShortcutPair& shortcut, ZkDbDatabase* target,
                                       ZkDbObjectIdArray& ids) {
-    return createDataReference(/*enabled=*/1, shortcut, /*reserved=*/false, target, ids,
-                               /*useCommandSettings=*/false);
+    return createWithTypeSettings<VrelCorridorOps>(shortcut, target, ids);
 }
 
 bool VrelCorridorOps::createDataReference(int enabled, const VrelShortcutPair& shortcut, bool /*reserved*/,
@@ -105,11 +104,12 @@ bool VrelCorridorOps::createDataReferenceImpl(const VrelShortcutPair& shortcut, 
     if (!target && useCommandSettings)
         target = zkdbHostApplicationServices()->workingDatabase();
     const ReferenceJob job(shortcut, target, ids);
-    if (!job.start())
-        return false;
-    corridor = job.findExisting();
-    if (!corridor.isNull())
-        return collectDependencies(ids, corridor);
+    const auto answerExisting = [&](ZkDbObjectId existing) {
+        corridor = existing;
+        return collectDependencies(ids, existing);
+    };
+    if (const auto settled = job.begin(answerExisting))
+        return *settled;
 
     const VrelDbTreeOid node = job.settingsNode(VrelRoadway::kSettings, useCommandSettings);
     if (!node)

@@ -40,12 +40,12 @@ VrelPressureNetworkReferenceRequest makePressureRequest(const ReferenceJob& job,
 /// The network is unlocked while they are written.
 void copyTextSettings(VrelDbNetworkBase& network, const VrelDbTreeOid& node,
                       std::span<const VrelAttributeId> settings) {
-    const bool first = network.getFirstReferenceFlag();
-    const bool second = network.getSecondReferenceFlag();
-    network.setReferenceFlags(/*first=*/false, /*second=*/false);
+    const bool readOnly = network.getFirstReferenceFlag();
+    const bool editable = network.getSecondReferenceFlag();
+    network.setReferenceFlags(/*readOnly=*/false, /*editable=*/false);
     for (const VrelAttributeId id : settings)
         network.writeAttribute({id, node.getString(id)});
-    network.setReferenceFlags(first, second);
+    network.setReferenceFlags(readOnly, editable);
 }
 
 }  // namespace
@@ -62,8 +62,7 @@ bool setUpNetwork(const ReferenceJob& job, Tolv::ErrorStatus creation, ZkDbObjec
 
 bool VrelPipeNetworkOps::createReference(const VrelShortcutPair& shortcut, ZkDbDatabase* target,
                                          ZkDbObjectIdArray& ids) {
-    return createDataReference(/*enabled=*/1, shortcut, /*reserved=*/false, target, ids,
-                               /*useCommandSettings=*/false);
+    return createWithTypeSettings<VrelPipeNetworkOps>(shortcut, target, ids);
 }
 
 bool VrelPipeNetworkOps::createDataReference(int enabled, const VrelShortcutPair& shortcut, bool reserved,
@@ -102,8 +101,7 @@ void VrelPipeNetworkOps::gatherCreationParameters(const VrelShortcutPair& shortc
 
 bool VrelPressurePipeNetworkOps::createReference(const VrelShortcutPair& shortcut, ZkDbDatabase* target,
                                                  ZkDbObjectIdArray& ids) {
-    return createDataReference(/*enabled=*/1, shortcut, /*reserved=*/false, target, ids,
-                               /*useCommandSettings=*/false);
+    return createWithTypeSettings<VrelPressurePipeNetworkOps>(shortcut, target, ids);
 }
 
 bool VrelPressurePipeNetworkOps::createDataReference(int enabled, const VrelShortcutPair& shortcut,
@@ -112,6 +110,8 @@ bool VrelPressurePipeNetworkOps::createDataReference(int enabled, const VrelShor
     if (!mayCreate(enabled, shortcut))
         return false;
     const ReferenceJob job(shortcut, target, ids);
+    // The existing reference comes before the start: a drawing that has one gets it without the start
+    // message, also while the source is not available.
     if (job.answerWithExisting())
         return true;
     if (!job.start())

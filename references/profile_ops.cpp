@@ -40,18 +40,18 @@ void registerParent(const ReferenceJob& job, ZkDbObjectId parent) {
 
 bool VrelProfileOps::createReference(const VrelShortcutPair& shortcut, ZkDbDatabase* target,
                                      ZkDbObjectIdArray& ids) {
-    return createDataReference(/*enabled=*/1, shortcut, /*reserved=*/false, target, ids,
-                               /*useCommandSettings=*/false);
+    return createWithTypeSettings<VrelProfileOps>(shortcut, target, ids);
 }
 
 bool VrelProfileOps::createDataReference(int enabled, const VrelShortcutPair& shortcut, bool /*reserved*/,
                                          ZkDbDatabase* target, ZkDbObjectIdArray& ids,
                                          bool useCommandSettings) {
-    const ReferenceJob job(shortcut, target, ids);
-    if (!mayCreate(enabled, shortcut) || !job.start())
+    if (!mayCreate(enabled, shortcut))
         return false;
-    if (const ZkDbObjectId existing = job.findExisting(); !existing.isNull())
-        return collectDependencies(ids, existing);
+    const ReferenceJob job(shortcut, target, ids);
+    if (const auto settled =
+            job.begin([&](ZkDbObjectId existing) { return collectDependencies(ids, existing); }))
+        return *settled;
 
     ZkDbObjectId parent = findParent(job);
     const bool parentExisted = !parent.isNull();

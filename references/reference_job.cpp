@@ -42,10 +42,18 @@ bool ReferenceJob::answerWithExisting() const {
 }
 
 std::optional<bool> ReferenceJob::begin() const {
+    return begin([this](ZkDbObjectId existing) {
+        m_ids.push_back(existing);
+        return true;
+    });
+}
+
+std::optional<bool> ReferenceJob::begin(
+    const std::function<bool(ZkDbObjectId existing)>& answerExisting) const {
     if (!start())
         return false;
-    if (answerWithExisting())
-        return true;
+    if (const ZkDbObjectId existing = findExisting(); !existing.isNull())
+        return answerExisting(existing);
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "platform/base/drawing_settings.h"
@@ -27,8 +28,11 @@ public:
     ZkDbObjectId findExisting() const;
     /// The same, appended to the ids.
     bool answerWithExisting() const;
-    /// The usual opening, `start` and `answerWithExisting`. Answers the worker's result when that is settled.
+    /// The opening of every worker: `start`, then the reference that the target has already. Answers the
+    /// worker's result when that settles it: by default the existing id is appended, else `answerExisting`
+    /// gives the answer.
     std::optional<bool> begin() const;
+    std::optional<bool> begin(const std::function<bool(ZkDbObjectId existing)>& answerExisting) const;
 
     VrelDbTreeOid settingsNode(const VrelSettingsPaths& paths, bool useCommandSettings) const;
 
@@ -58,6 +62,13 @@ private:
 /// Whether a worker may act at all.
 inline bool mayCreate(int enabled, const VrelShortcutPair& shortcut) {
     return enabled != 0 && shortcut.isValid();
+}
+
+/// What each worker's `createReference` runs: its worker, enabled, with the type's own settings.
+template <class Ops>
+bool createWithTypeSettings(const VrelShortcutPair& shortcut, ZkDbDatabase* target, ZkDbObjectIdArray& ids) {
+    return Ops::createDataReference(/*enabled=*/1, shortcut, /*reserved=*/false, target, ids,
+                                    /*useCommandSettings=*/false);
 }
 
 /// The layer text of a drawing's settings for a class, as it stands; "0" without such settings.

@@ -68,17 +68,20 @@ bool createGroup(const ReferenceJob& job, bool useCommandSettings, ZkDbObjectId&
 
 bool VrelSampleLineOps::createReference(const VrelShortcutPair& shortcut, ZkDbDatabase* target,
                                         ZkDbObjectIdArray& ids) {
-    return createDataReference(/*enabled=*/1, shortcut, /*reserved=*/false, target, ids,
-                               /*useCommandSettings=*/false);
+    return createWithTypeSettings<VrelSampleLineOps>(shortcut, target, ids);
 }
 
 bool VrelSampleLineOps::createDataReference(int enabled, const VrelShortcutPair& shortcut, bool /*reserved*/,
                                             ZkDbDatabase* target, ZkDbObjectIdArray& ids,
                                             bool useCommandSettings) {
+    if (!mayCreate(enabled, shortcut))
+        return false;
     const ReferenceJob job(shortcut, target, ids);
-    if (!mayCreate(enabled, shortcut) || !job.start())
+    if (!job.start())
         return false;
 
+    // Its own test of an existing reference: asked without the parts test, it also finds a group that lacks
+    // some of its source's sample lines, which is then brought up to date rather than made twice.
     ZkDbObjectId reference;
     bool mayLackLines = false;
     if (findReferenceOfKey(job.key(), reference, target, mayLackLines, /*skipPartsTest=*/false)) {

@@ -30,7 +30,7 @@ ZkDbObjectId addSurface(const ReferenceJob& job, const VrelDbTreeOid& node) {
         return {};
     surface->setUpAfterAdding();
     const bool editable = node.getBoolean(VrelLand::kSurfaceEditableSetting);
-    surface->setReferenceFlags(/*first=*/!editable, /*second=*/editable);
+    surface->setReferenceFlags(/*readOnly=*/!editable, /*editable=*/editable);
     surface->setReferenceKey(job.key());
     return surface->objectId();
 }
@@ -39,8 +39,7 @@ ZkDbObjectId addSurface(const ReferenceJob& job, const VrelDbTreeOid& node) {
 
 bool VrelSurfaceOps::createReference(const VrelShortcutPair& shortcut, ZkDbDatabase* target,
                                      ZkDbObjectIdArray& ids) {
-    return createDataReference(/*enabled=*/1, shortcut, /*reserved=*/false, target, ids,
-                               /*useCommandSettings=*/false);
+    return createWithTypeSettings<VrelSurfaceOps>(shortcut, target, ids);
 }
 
 bool VrelSurfaceOps::createDataReference(int enabled, const VrelShortcutPair& shortcut, bool reserved,

@@ -9,8 +9,7 @@ namespace VrelDataSharing {
 
 bool VrelViewFrameGroupOps::createReference(const VrelShortcutPair& shortcut, ZkDbDatabase* target,
                                             ZkDbObjectIdArray& ids) {
-    return createDataReference(/*enabled=*/1, shortcut, /*reserved=*/false, target, ids,
-                               /*useCommandSettings=*/false);
+    return createWithTypeSettings<VrelViewFrameGroupOps>(shortcut, target, ids);
 }
 
 bool VrelViewFrameGroupOps::createDataReference(int enabled, const VrelShortcutPair& shortcut,
