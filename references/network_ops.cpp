@@ -68,8 +68,7 @@ bool VrelPipeNetworkOps::createReference(const VrelShortcutPair& shortcut, ZkDbD
 bool VrelPipeNetworkOps::createDataReference(int enabled, const VrelShortcutPair& shortcut, bool reserved,
                                              ZkDbDatabase* target, ZkDbObjectIdArray& ids,
                                              bool useCommandSettings) {
-    return mayCreate(enabled, shortcut) &&
-           createDataReferenceImpl(shortcut, reserved, target, ids, useCommandSettings);
+    return createIfAllowed<VrelPipeNetworkOps>(enabled, shortcut, reserved, target, ids, useCommandSettings);
 }
 
 bool VrelPipeNetworkOps::createDataReferenceImpl(const VrelShortcutPair& shortcut, bool /*reserved*/,

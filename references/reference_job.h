@@ -64,6 +64,14 @@ inline bool mayCreate(int enabled, const VrelShortcutPair& shortcut) {
     return enabled != 0 && shortcut.isValid();
 }
 
+/// The worker of the types that keep their body apart in `createDataReferenceImpl`.
+template <class Ops>
+bool createIfAllowed(int enabled, const VrelShortcutPair& shortcut, bool reserved, ZkDbDatabase* target,
+                     ZkDbObjectIdArray& ids, bool useCommandSettings) {
+    return mayCreate(enabled, shortcut) &&
+           Ops::createDataReferenceImpl(shortcut, reserved, target, ids, useCommandSettings);
+}
+
 /// What each worker's `createReference` runs: its worker, enabled, with the type's own settings.
 template <class Ops>
 bool createWithTypeSettings(const VrelShortcutPair& shortcut, ZkDbDatabase* target, ZkDbObjectIdArray& ids) {

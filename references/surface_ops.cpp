@@ -45,8 +45,7 @@ bool VrelSurfaceOps::createReference(const VrelShortcutPair& shortcut, ZkDbDatab
 bool VrelSurfaceOps::createDataReference(int enabled, const VrelShortcutPair& shortcut, bool reserved,
                                          ZkDbDatabase* target, ZkDbObjectIdArray& ids,
                                          bool useCommandSettings) {
-    return mayCreate(enabled, shortcut) &&
-           createDataReferenceImpl(shortcut, reserved, target, ids, useCommandSettings);
+    return createIfAllowed<VrelSurfaceOps>(enabled, shortcut, reserved, target, ids, useCommandSettings);
 }
 
 bool VrelSurfaceOps::createDataReferenceImpl(const VrelShortcutPair& shortcut, bool /*reserved*/,
