@@ -8,6 +8,7 @@
 #include "platform/host/application.h"
 #include "platform/objects/corridor.h"
 #include "references/objects.h"
+#include "shortcuts/write_failures.h"
 
 namespace VrelDataSharing {
 namespace {
@@ -81,9 +82,9 @@ private:
     std::map<ZkDbObjectId, Source> m_sources;
 };
 
-bool repairAndCopy(VrelDataSharingManagerImpl& manager, VrelDataReferenceFixer& fixer,
-                   ZkDbObjectId reference) {
-    if (!fixer.repairReferenceObject(reference))
+bool repairAndCopy(VrelDataSharingManagerImpl& manager, VrelDataReferenceFixer& fixer, ZkDbObjectId reference,
+                   VrelWriteFailures& writeFailures) {
+    if (!fixer.repairReferenceObject(reference, writeFailures))
         return false;
     const VrelShortcutOperation synchronize =
         manager.getShortcutOperation(registeredTypeOf(reference), kSynchronizeReference);
@@ -113,10 +114,11 @@ bool VrelDataSharingManagerImpl::synchronizeReferences(ZkDbDatabase* drawing, co
     }
 
     const auto fixer = m_utils->createDataReferenceFixer();
+    VrelWriteFailures writeFailures;
     bool all = true;
     for (const ZkDbObjectId id : references) {
         const bool current = !force && sources.isCurrent(id);
-        if (current || repairAndCopy(*this, *fixer, id)) {
+        if (current || repairAndCopy(*this, *fixer, id, writeFailures)) {
             rebuildIfOutOfDate(current ? id : reference);
             referenceSynchronized(id);
         } else {
@@ -128,6 +130,7 @@ bool VrelDataSharingManagerImpl::synchronizeReferences(ZkDbDatabase* drawing, co
     m_contextual->synchronizeReferencesDone();
     refreshActiveProject();
     m_contextual->updateView();
+    writeFailures.rethrowFirst();
     return all;
 }
 

@@ -3,6 +3,7 @@
 #include "datashortcut/fixer.h"
 
 #include "datashortcut/manager.h"
+#include "shortcuts/write_failures.h"
 
 namespace VrelDataSharing {
 
@@ -88,11 +89,13 @@ bool VrelDataReferenceFixer::fixReference(ZkDbObjectId reference) {
 bool VrelDataReferenceFixer::repairAndRelink(const VrelShortcutPair& shortcut,
                                              const wchar_t* suggestedDrawing, VrelShortcutList* repaired) {
     VrelShortcutList mended;
-    const bool succeeded = searchSourceDrawing(shortcut, mended, suggestedDrawing);
+    VrelWriteFailures writeFailures;
+    const bool succeeded = searchSourceDrawing(shortcut, mended, suggestedDrawing, writeFailures);
     if (!mended.empty())
         updateReferences(mended);
     if (repaired)
         repaired->insert(repaired->end(), mended.begin(), mended.end());
+    writeFailures.rethrowFirst();
     return succeeded;
 }
 

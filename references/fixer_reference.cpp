@@ -5,6 +5,7 @@
 #include "references/candidate_drawings.h"
 #include "references/objects.h"
 #include "shortcuts/pairs.h"
+#include "shortcuts/write_failures.h"
 
 using VrelOs::equalsNoCase;
 
@@ -58,6 +59,14 @@ void rename(VrelDbEntityBase& reference, const std::wstring& name) {
 }  // namespace
 
 bool VrelDataReferenceFixer::repairReferenceObject(const ZkDbObjectId& reference) {
+    VrelWriteFailures writeFailures;
+    const bool found = repairReferenceObject(reference, writeFailures);
+    writeFailures.rethrowFirst();
+    return found;
+}
+
+bool VrelDataReferenceFixer::repairReferenceObject(const ZkDbObjectId& reference,
+                                                   VrelWriteFailures& writeFailures) {
     const EntityPtr entity(reference);
     if (!entity || !entity->isDataReference())
         return false;
@@ -83,7 +92,7 @@ bool VrelDataReferenceFixer::repairReferenceObject(const ZkDbObjectId& reference
             updateStoreEntry(*shortcut.getKey(), value, *store, source->drawingPath,
                              renames ? source->name : L"");
         } else {
-            updateProjectShortcut(*m_manager, shortcut, *source);
+            writeFailures.attempt([&] { updateProjectShortcut(*m_manager, shortcut, *source); });
         }
     }
     if (renames)

@@ -8,6 +8,7 @@
 #include "references/candidate_drawings.h"
 #include "references/objects.h"
 #include "shortcuts/pairs.h"
+#include "shortcuts/write_failures.h"
 
 namespace VrelDataSharing {
 namespace {
@@ -77,7 +78,8 @@ VrelShortcutPair VrelDataReferenceFixer::findShortcutOfReference(const ZkDbObjec
 }
 
 bool VrelDataReferenceFixer::searchSourceDrawing(const VrelShortcutPair& shortcut, VrelShortcutList& repaired,
-                                                 const wchar_t* suggestedDrawing) {
+                                                 const wchar_t* suggestedDrawing,
+                                                 VrelWriteFailures& writeFailures) {
     const VrelFilename oldPath(shortcut.getSourceDrawingPath());
     std::deque<VrelFilename> queue = candidateDrawings(*m_manager, shortcut, suggestedDrawing);
     for (VrelFilename path = oldPath;; path = {}) {
@@ -97,7 +99,8 @@ bool VrelDataReferenceFixer::searchSourceDrawing(const VrelShortcutPair& shortcu
             m_contextual->onSourceDrawingNotOpened();
             return false;
         }
-        if (const Outcome outcome = repairFromDrawing(shortcut, drawing.get(), oldPath, repaired);
+        if (const Outcome outcome =
+                repairFromDrawing(shortcut, drawing.get(), oldPath, repaired, writeFailures);
             outcome != Outcome::NotFound)
             return outcome == Outcome::Done;
 
@@ -136,7 +139,8 @@ bool VrelDataReferenceFixer::removeUnresolved(const VrelShortcutPair& shortcut) 
 VrelDataReferenceFixer::Outcome VrelDataReferenceFixer::repairFromDrawing(const VrelShortcutPair& shortcut,
                                                                           ZkDbDatabase* drawing,
                                                                           const VrelFilename& oldPath,
-                                                                          VrelShortcutList& repaired) {
+                                                                          VrelShortcutList& repaired,
+                                                                          VrelWriteFailures& writeFailures) {
     SourceObject source;
     if (const Outcome outcome = resolveSourceObject(drawing, *shortcut.getValue(), source);
         outcome != Outcome::Done)
@@ -152,7 +156,9 @@ VrelDataReferenceFixer::Outcome VrelDataReferenceFixer::repairFromDrawing(const 
 
     Outcome outcome = Outcome::NotStored;
     for (const Repair& repair : repairs) {
-        if (!storeRepair(repair, repairs, drawing, oldPath))
+        bool stored = false;
+        writeFailures.attempt([&] { stored = storeRepair(repair, repairs, drawing, oldPath); });
+        if (!stored)
             continue;
         repaired.push_back(repair.work);
         if (&repair == &repairs.front())

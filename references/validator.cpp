@@ -9,6 +9,7 @@
 #include "platform/os/scope_exit.h"
 #include "references/objects.h"
 #include "shortcuts/pairs.h"
+#include "shortcuts/write_failures.h"
 
 namespace VrelDataSharing {
 namespace {
@@ -63,6 +64,7 @@ struct VrelDataObjectValidator::Run {
     std::uint64_t checked = 0;
     bool aborted = false;
     VrelShortcutList changed;
+    VrelWriteFailures writeFailures;
 };
 
 VrelDataObjectValidator::VrelDataObjectValidator()
@@ -92,10 +94,13 @@ bool VrelDataObjectValidator::validate() {
         }
     }
     if (!run.changed.empty()) {
-        m_manager->saveValidShortcuts(run.changed);
+        // One at a time, so that a file that cannot be written costs no other verdict.
+        for (const VrelShortcutPair& shortcut : run.changed)
+            run.writeFailures.attempt([&] { m_manager->saveValidShortcuts({shortcut}); });
         m_manager->getUtils()->createDataReferenceFixer()->updateReferences(run.changed);
     }
     m_contextual->onValidationEnd(run.checked, run.total);
+    run.writeFailures.rethrowFirst();
     return true;
 }
 
@@ -128,7 +133,7 @@ void VrelDataObjectValidator::validateGroup(const std::wstring& drawingPath, con
     for (const VrelShortcutPair& shortcut : group) {
         bool changed = false;
         bool dependencyChanged = false;
-        const VrelShortcutCheckResult result = validateShortcut(drawing.get(), shortcut, changed);
+        const VrelShortcutCheckResult result = validateShortcut(drawing.get(), shortcut, changed, run);
         if (result == kShortcutChecked)
             checkCorridorDependencies(drawing.get(), shortcut, &remaining, dependencyChanged);
 
@@ -146,7 +151,7 @@ void VrelDataObjectValidator::validateGroup(const std::wstring& drawingPath, con
 
 VrelShortcutCheckResult VrelDataObjectValidator::validateShortcut(ZkDbDatabase* sourceDrawing,
                                                                   const VrelShortcutPair& shortcut,
-                                                                  bool& changed) {
+                                                                  bool& changed, Run& run) {
     changed = false;
     if (const VrelFilename source(shortcut.getSourceDrawingPath()); !source.exists()) {
         m_contextual->onSourceDrawingMissing(source, shortcut);
@@ -169,19 +174,20 @@ VrelShortcutCheckResult VrelDataObjectValidator::validateShortcut(ZkDbDatabase* 
             if (m_manager->removeShortcuts({shortcut}))
                 m_contextual->onShortcutRemoved(shortcut);
             return kShortcutChecked;
-        case kRenameShortcut: renameShortcut(shortcut, name); break;
+        case kRenameShortcut: renameShortcut(shortcut, name, run); break;
         default: break;
     }
     changed = setShortcutCurrent(shortcut, true);
     return kShortcutChecked;
 }
 
-void VrelDataObjectValidator::renameShortcut(const VrelShortcutPair& shortcut, std::wstring name) {
+void VrelDataObjectValidator::renameShortcut(const VrelShortcutPair& shortcut, std::wstring name, Run& run) {
     m_contextual->onShortcutRenamed(name, shortcut);
     const VrelShortcutPair renamed = cloneShortcutPair(shortcut);
     renamed.getValue()->setName(name);
     renamed.getKey()->setShortcutId(renamed.getValue()->getSourceDrawingPath() + L':' + name);
-    m_manager->updateDataShortcut(shortcut, renamed.getKey().get(), renamed.getValue().get());
+    run.writeFailures.attempt(
+        [&] { m_manager->updateDataShortcut(shortcut, renamed.getKey().get(), renamed.getValue().get()); });
 }
 
 void VrelDataObjectValidator::checkCorridorDependencies(ZkDbDatabase* sourceDrawing,

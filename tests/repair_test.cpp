@@ -1,4 +1,5 @@
 #include "platform/base/value_store.h"
+#include "platform/os/faults.h"
 #include "tests/support/project_fixture.h"
 
 namespace {
@@ -257,6 +258,93 @@ TEST_F(Repair, ACopiedProjectDoesNotCaptureReferencesToTheOriginal) {
     EXPECT_TRUE(manager.synchronizeReferences(target.get()));
     EXPECT_EQ(Entity(target.references().back())->points(), kDrawn);
 }
+
+class UnwritableFile;
+struct UnwritableFileRun {
+    std::string name;
+    void (UnwritableFile::*run)();
+};
+
+void PrintTo(const UnwritableFileRun& run, std::ostream* out) { *out << run.name; }
+
+/// A run over several shortcuts, one of whose files cannot be written: that one is left as it was, all the
+/// others are done, and then the failure leaves the run.
+class UnwritableFile : public Repair, public WithParamInterface<UnwritableFileRun> {
+public:
+    void repairWithTheOthers() {
+        source.moveTo(moved);
+        user.repairsOthers = true;
+        expectOnlyItselfLost(L"Sewer", [&] { repair(L"Grade", moved); });
+        EXPECT_THAT(namesOf(repaired), ElementsAre(L"Grade", L"Road", L"Corridor"));
+        reopenAll();
+        for (const VrelShortcutPair& pair : shortcuts()) {
+            const std::wstring drawing = pair.getName() == L"Sewer" ? oldPath : moved.text();
+            EXPECT_EQ(pair.getSourceDrawingPath(), drawing) << pair.getName();
+            EXPECT_EQ(target.keyOf(pair.getName()).getSourceDrawingPath(), drawing) << pair.getName();
+        }
+    }
+
+    void validation() {
+        for (const wchar_t* const name : {L"Corridor", L"Grade", L"Sewer"})
+            source.erase(name);
+        {
+            // Whichever verdict is written first.
+            const VrelOs::ScopedFault fault(
+                {.call = VrelOs::FileCall::Rename, .pathContains = L"_Shortcuts/", .error = ENOSPC});
+            EXPECT_EQ(codeThrownBy([&] { manager.validateDataShortcuts(); }), kWriteFailed);
+            EXPECT_EQ(VrelOs::injectedFailures(), 1);
+        }
+        reopenAll();
+        VrelShortcutList broken = shortcuts();
+        std::erase_if(broken, [](const VrelShortcutPair& pair) { return pair.isValueCurrent(); });
+        EXPECT_THAT(broken, SizeIs(2)) << "of the three";
+        for (const VrelShortcutPair& pair : broken)
+            EXPECT_FALSE(target.keyOf(pair.getName()).isCurrent()) << pair.getName();
+    }
+
+    void repairOfAReference() {
+        source.rename(L"Sewer", L"Drain");
+        const auto fixer = manager.getUtils()->createDataReferenceFixer();
+        expectOnlyItselfLost(L"Sewer", [&] { fixer->repairReferenceObject(target.find(L"Sewer")); });
+        EXPECT_THAT(user.heard, ElementsAre(L"repaired Sewer: 1"));
+        reopenAll();
+        EXPECT_THAT(namesOf(target.references()), Contains(L"Drain"));
+    }
+
+    void synchronization() {
+        source.rename(L"Road", L"Main");
+        source.edit(L"Sewer");
+        reopenAll();
+        expectOnlyItselfLost(L"Road", [&] { manager.synchronizeReferences(target.get()); });
+        EXPECT_THAT(user.heard, Contains(L"repaired Road: 1"));
+        reopenAll();
+        EXPECT_THAT(namesOf(target.references()), Contains(L"Main"));
+        EXPECT_EQ(target.pointsOf(L"Sewer"), kEdited);
+    }
+
+protected:
+    /// Runs the action with the shortcut's file read-only.
+    void expectOnlyItselfLost(const std::wstring& name, const std::function<void()>& action) {
+        const VrelFilename file = fileOf(name);
+        const std::string content = contentOf(file);
+        setReadOnly(file);
+        EXPECT_EQ(codeThrownBy(action), kWriteAccessDenied);
+        setReadOnly(file, false);
+        EXPECT_EQ(contentOf(file), content);
+    }
+
+    const std::wstring oldPath = source.file.text();
+};
+
+TEST_P(UnwritableFile, CostsOnlyItsOwnShortcutAndFailsTheRunWhenItEnds) { (this->*GetParam().run)(); }
+
+INSTANTIATE_TEST_SUITE_P(Runs, UnwritableFile,
+                         Values(UnwritableFileRun{"RepairWithTheOthers",
+                                                  &UnwritableFile::repairWithTheOthers},
+                                UnwritableFileRun{"Validation", &UnwritableFile::validation},
+                                UnwritableFileRun{"RepairOfAReference", &UnwritableFile::repairOfAReference},
+                                UnwritableFileRun{"Synchronization", &UnwritableFile::synchronization}),
+                         [](const TestParamInfo<UnwritableFileRun>& run) { return run.param.name; });
 
 /// Nobody stands behind the fixer's callbacks.
 class RepairByDefault : public ProjectFixture {

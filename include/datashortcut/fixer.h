@@ -7,6 +7,7 @@ class VrelShortcutValueStore;
 namespace VrelDataSharing {
 
 class VrelDataSharingManager;
+class VrelWriteFailures;
 
 /// A flag that calling modules keep for themselves.
 struct VREL_EXPORT VrelDataReferenceFixerFlag {
@@ -39,6 +40,9 @@ public:
     /// Brings the names and the shortcut's path in line with the source, asking for no drawing. False when
     /// the source object is not found.
     bool repairReferenceObject(const ZkDbObjectId& reference);
+    /// The same within a run over many references: a shortcut file that cannot be written is kept among the
+    /// run's failures, and the reference is still renamed and reported.
+    VREL_INTERNAL bool repairReferenceObject(const ZkDbObjectId& reference, VrelWriteFailures& writeFailures);
     /// Relinks the working drawing's references to shortcuts that have changed.
     void updateReferences(const VrelShortcutList& changed);
 
@@ -84,12 +88,13 @@ private:
     VREL_INTERNAL bool repairAndRelink(const VrelShortcutPair& shortcut, const wchar_t* suggestedDrawing,
                                        VrelShortcutList* repaired);
     VREL_INTERNAL bool searchSourceDrawing(const VrelShortcutPair& shortcut, VrelShortcutList& repaired,
-                                           const wchar_t* suggestedDrawing);
+                                           const wchar_t* suggestedDrawing, VrelWriteFailures& writeFailures);
     VREL_INTERNAL bool relinkToNamesake(const VrelShortcutPair& shortcut, const VrelShortcutList& candidates,
                                         const VrelFilename& drawingPath);
     VREL_INTERNAL bool removeUnresolved(const VrelShortcutPair& shortcut);
     VREL_INTERNAL Outcome repairFromDrawing(const VrelShortcutPair& shortcut, ZkDbDatabase* drawing,
-                                            const VrelFilename& oldPath, VrelShortcutList& repaired);
+                                            const VrelFilename& oldPath, VrelShortcutList& repaired,
+                                            VrelWriteFailures& writeFailures);
     VREL_INTERNAL void resolveSourceObjects(ZkDbDatabase* drawing, const VrelShortcutList& shortcuts,
                                             std::vector<Repair>& repairs);
     VREL_INTERNAL bool storeRepair(const Repair& repair, const std::vector<Repair>& all,

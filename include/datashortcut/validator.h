@@ -38,8 +38,9 @@ private:
     VREL_INTERNAL void validateGroup(const std::wstring& drawingPath, const VrelShortcutList& group,
                                      Run& run);
     VREL_INTERNAL VrelShortcutCheckResult validateShortcut(ZkDbDatabase* sourceDrawing,
-                                                           const VrelShortcutPair& shortcut, bool& changed);
-    VREL_INTERNAL void renameShortcut(const VrelShortcutPair& shortcut, std::wstring name);
+                                                           const VrelShortcutPair& shortcut, bool& changed,
+                                                           Run& run);
+    VREL_INTERNAL void renameShortcut(const VrelShortcutPair& shortcut, std::wstring name, Run& run);
     VREL_INTERNAL void checkCorridorDependencies(ZkDbDatabase* sourceDrawing,
                                                  const VrelShortcutPair& shortcut,
                                                  const VrelShortcutList* group, bool& changed);
