@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kProbeAttempts = 100;
 
+/// The root in one style, then every name; doubled separators, "." and resolvable ".." leave nothing.
+std::vector<std::wstring> normalComponentsOf(const std::wstring& path) {
+    return VrelFilename(VrelOs::normalizePath(path)).splitComponents();
+}
+
 bool makeFolder(const VrelFilename& folder) {
     return VrelOs::createFolders(folder.text()) != FolderCreation::Failed;
 }
@@ -92,14 +97,15 @@ bool VrelDataSharingUtils::makeRelativeToWorkingFolder(std::wstring& path) {
 }
 
 bool VrelDataSharingUtils::acceptsSourcePath(const std::wstring& candidate, const std::wstring& wanted) {
-    if (VrelOs::equalsNoCase(candidate, wanted))
+    const std::vector<std::wstring> ours = normalComponentsOf(candidate);
+    const std::vector<std::wstring> theirs = normalComponentsOf(wanted);
+    if (std::ranges::equal(ours, theirs, VrelOs::equalsNoCase))
         return true;
     const std::wstring project = theManager().getActiveProjectFolder().leafName();
-    const auto differsAtMostByProject = [&](const std::wstring& ours, const std::wstring& theirs) {
-        return VrelOs::equalsNoCase(ours, theirs) || VrelOs::equalsNoCase(ours, project);
+    const auto differsAtMostByProject = [&](const std::wstring& our, const std::wstring& their) {
+        return VrelOs::equalsNoCase(our, their) || VrelOs::equalsNoCase(our, project);
     };
-    return !std::ranges::equal(VrelFilename(candidate).splitComponents(),
-                               VrelFilename(wanted).splitComponents(), differsAtMostByProject);
+    return !std::ranges::equal(ours, theirs, differsAtMostByProject);
 }
 
 }  // namespace VrelDataSharing

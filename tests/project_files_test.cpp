@@ -114,6 +114,10 @@ TEST_F(ProjectFiles, OnlyAPathInACopyOfTheActiveProjectIsRefused) {
     EXPECT_TRUE(Utils::acceptsSourcePath(L"C:\\W\\P3\\D\\X.DWG", L"C:\\W\\P2\\D\\X.DWG"));
     EXPECT_TRUE(Utils::acceptsSourcePath(L"C:\\W\\P1\\X.DWG", L"C:\\W\\P1\\D\\X.DWG"));
     EXPECT_TRUE(Utils::acceptsSourcePath(L"C:\\W\\P1\\X.DWG", L"c:\\w\\p1\\x.dwg"));
+    for (const wchar_t* const spelling : {L"C:\\W\\\\Q\\x.dwg", L"C:\\W/Q/x.dwg", L"C:/W/Q/x.dwg",
+                                          L"C:\\W\\Q\\x.dwg\\", L"C:\\W\\.\\Q\\x.dwg"})
+        EXPECT_TRUE(Utils::acceptsSourcePath(L"C:\\W\\Q\\x.dwg", spelling)) << VrelOs::toUtf8(spelling);
+    EXPECT_FALSE(Utils::acceptsSourcePath(L"C:\\W\\P1\\x.dwg", L"C:/W//P2/x.dwg"));
 }
 
 TEST_F(ProjectFiles, ACopyTakesEverySubFolderAndAlwaysEnds) {

@@ -420,6 +420,19 @@ TEST_F(Publishing, DependenciesAreListedAndOrdered) {
     EXPECT_FALSE(manager.isRegisteredClass(VrelDbSurface::desc()));
 }
 
+TEST_F(Publishing, AKeyThatSpellsItsDrawingOtherwiseFindsItsPublication) {
+    source.add<VrelDbNetwork>(L"Sewer");
+    publishAndReference();
+    const std::wstring folder = project.text();
+    for (const std::wstring& spelling :
+         {folder + L"//source.drawing", folder + L"\\source.drawing", source.file.text() + L"/"}) {
+        VrelDataShortcutKey key = target.keyOf(L"Sewer");
+        key.setSourceDrawingPath(spelling);
+        EXPECT_EQ(manager.getUtils()->findShortcutForKey(key, L"", /*validate=*/true), shortcut(L"Sewer"))
+            << native(VrelFilename(spelling));
+    }
+}
+
 TEST_F(Publishing, ShortcutsAreFoundByObjectKeyOrName) {
     source.add<VrelDbNetwork>(L"Sewer");
     publishAndReference();

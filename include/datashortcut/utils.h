@@ -117,7 +117,8 @@ public:
     /// False, and no change, when the path does not share the working folder's root.
     static bool makeRelativeToWorkingFolder(std::wstring& path);
     /// False only when the paths differ, and just where `candidate` has the active project's name: it is then
-    /// a copy's drawing, and `wanted` the original's.
+    /// a copy's drawing, and `wanted` the original's. Paths are compared name by name without case, so two
+    /// spellings of one drawing (separators, "." or a trailing separator aside) are accepted.
     static bool acceptsSourcePath(const std::wstring& candidate, const std::wstring& wanted);
     /// The name, made safe, with a new UUID and ".xml".
     static std::wstring makeShortcutFileName(const std::wstring& objectName);
