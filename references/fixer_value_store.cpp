@@ -149,10 +149,10 @@ VrelDataReferenceFixer::Outcome VrelDataReferenceFixer::repairStoreEntry(ZkDbDat
     if (const Outcome outcome = resolveSourceObject(drawing, value, source); outcome != Outcome::Done)
         return outcome;
 
-    const bool dependenciesCurrent =
-        value.usesStoreDependencyCheck()
-            ? areDependenciesCurrent(source.id, store, value.getSourceDrawingPath())
-            : haveDependenciesCurrentShortcuts(source.id);
+    // The dependencies are looked for where the repair moves the entry: there their own entries went first.
+    const bool dependenciesCurrent = value.usesStoreDependencyCheck()
+                                         ? areDependenciesCurrent(source.id, store, drawingPath)
+                                         : haveDependenciesCurrentShortcuts(source.id);
     return dependenciesCurrent && updateStoreEntry(*shortcut.getKey(), value, store, drawingPath, source.name)
                ? Outcome::Done
                : Outcome::NotFound;

@@ -454,6 +454,30 @@ TEST_F(RepairWithoutShortcut, TheStoreCanVouchForDependencies) {
     EXPECT_TRUE(manager.repairReference(target.find(L"Grade")));
 }
 
+TEST_F(RepairWithoutShortcut, WhatTheStoreVouchesForFollowsItsRepairedAlignment) {
+    VrelShortcutValueStore& store = *VrelShortcutValueStore::getStore(target.get());
+    for (const wchar_t* const name : {L"Grade", L"Corridor"})
+        store.getValue(target.keyOf(name), false)->options().storeDependencyCheck = true;
+    source.moveTo(moved);
+    user.drawing = moved;
+    user.repairsOthers = true;
+    EXPECT_TRUE(manager.repairReference(target.find(L"Road")));
+    for (const wchar_t* const name : {L"Road", L"Grade", L"Corridor", L"Sewer"})
+        EXPECT_EQ(target.keyOf(name).getSourceDrawingPath(), moved.text()) << name;
+}
+
+TEST_F(RepairWithoutShortcut, AProfileThatTheStoreVouchesForIsRepairedAfterItsAlignment) {
+    VrelShortcutValueStore::getStore(target.get())
+        ->getValue(target.keyOf(L"Grade"), false)
+        ->options()
+        .storeDependencyCheck = true;
+    source.moveTo(moved);
+    user.drawing = moved;
+    EXPECT_TRUE(manager.repairReference(target.find(L"Road")));
+    EXPECT_TRUE(manager.repairReference(target.find(L"Grade")));
+    EXPECT_EQ(target.keyOf(L"Grade").getSourceDrawingPath(), moved.text());
+}
+
 TEST_F(RepairWithoutShortcut, TakesAlongOnlyWhatCameFromTheSamePathSpelledAlike) {
     VrelShortcutValueStore::getStore(target.get())
         ->getValue(target.keyOf(L"Sewer"), false)

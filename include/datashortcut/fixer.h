@@ -121,6 +121,8 @@ private:
                                              ReferenceShortcuts& repaired);
     VREL_INTERNAL Outcome repairStoreEntry(ZkDbDatabase* drawing, const VrelShortcutPair& shortcut,
                                            VrelShortcutValueStore& store, const std::wstring& drawingPath);
+    /// Every dependency of the source object has a current entry in the store under `drawingPath`, the
+    /// drawing that holds the source now.
     VREL_INTERNAL bool areDependenciesCurrent(ZkDbObjectId source, VrelShortcutValueStore& store,
                                               const std::wstring& drawingPath);
     VREL_INTERNAL bool haveDependenciesCurrentShortcuts(ZkDbObjectId source);
