@@ -1,5 +1,7 @@
 // Creating, promoting and assigning references through the operations that the product has registered.
 
+#include <set>
+
 #include "datashortcut/manager_impl.h"
 #include "manager/stopwatch.h"
 #include "platform/base/reference_registry.h"
@@ -58,7 +60,11 @@ bool VrelDataSharingManagerImpl::promoteReferences(const VrelShortcutList& short
 
     bool all = true;
     VrelShortcutList unreferenced;
+    // A shortcut listed again would find its reference promoted, and get a second object of its name.
+    std::set<VrelShortcutPair> seen;
     for (const VrelShortcutPair& shortcut : shortcuts) {
+        if (!seen.insert(shortcut).second)
+            continue;
         const ZkDbObjectId reference =
             shortcut.isValid() ? findReferenceIn(drawing, *shortcut.getKey()) : ZkDbObjectId();
         if (reference.isNull()) {

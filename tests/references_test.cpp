@@ -389,6 +389,13 @@ TEST_F(References, AFailedPromotionShowsAndTheOthersStillRun) {
         << "a shortcut without a reference gets one";
 }
 
+TEST_F(References, AShortcutListedTwiceIsPromotedOnce) {
+    ASSERT_TRUE(manager.createReferences({shortcut(L"Sewer")}));
+    EXPECT_TRUE(manager.promoteReferences({shortcut(L"Sewer"), shortcut(L"Tin"), shortcut(L"Sewer")}));
+    EXPECT_THAT(namesOf(target.references()), ElementsAre(L"Tin"));
+    EXPECT_THAT(namesOf(target->objectIds(VrelDbNetwork::desc())), ElementsAre(L"Sewer"));
+}
+
 TEST_F(References, AnAssignedReferenceFollowsItsNewShortcut) {
     source.add<VrelDbAlignment>(L"Avenue");
     source.edit(L"Avenue");

@@ -162,8 +162,8 @@ public:
     bool createReferencesNoFlag(const VrelShortcutList& shortcuts);
     bool createDataReferences(const VrelShortcutList& shortcuts);
     /// Makes ordinary objects of the working drawing's references to the shortcuts, or of all when the list
-    /// is empty. A shortcut without a reference gets one. False when anything fails, or there is nothing to
-    /// promote.
+    /// is empty. A shortcut without a reference gets one; a shortcut listed twice is taken once. False when
+    /// anything fails, or there is nothing to promote.
     bool promoteReferences(const VrelShortcutList& shortcuts);
     bool promoteReference(const ZkDbObjectId& reference, std::int32_t type);
     /// Points a reference at another shortcut of its own class. The second form bypasses the registered
