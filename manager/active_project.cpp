@@ -1,5 +1,7 @@
 // The active project, and the association of drawings with projects.
 
+#include <algorithm>
+
 #include "datashortcut/file_checks.h"
 #include "datashortcut/manager_impl.h"
 #include "manager/stopwatch.h"
@@ -35,12 +37,13 @@ bool isWorkingDrawing(const ZkDbDatabase* drawing) {
 
 }  // namespace
 
-bool VrelDataSharingManagerImpl::setActiveProject(const VrelFilename& folder, const std::wstring& description,
+bool VrelDataSharingManagerImpl::setActiveProject(const VrelFilename& given, const std::wstring& description,
                                                   const std::wstring& uuid, bool /*reserved*/) {
     const VrelTraceScope trace(L"VrelDataSharing::VrelDataSharingManagerImpl::setActiveProject");
-    if (!folder.exists() || !canReach(folder))
+    if (!given.exists() || !canReach(given))
         return false;
 
+    const VrelFilename folder = knownSpellingOf(given);
     VrelProjectInfo& known = m_projects[folder];
     const std::wstring recordedId = announceHistory(folder);
     known = {description, uuid.empty() ? known.uuid : uuid};
@@ -52,9 +55,21 @@ bool VrelDataSharingManagerImpl::setActiveProject(const VrelFilename& folder, co
 
     const bool writable = m_filer->open(m_activeProjectFolder, m_activeProjectDescription);
     getShortcutFolderManager().load(m_activeProjectFolder, /*createIfMissing=*/true);
-    m_workingFolderConfig->addShortcutFolder(m_activeProjectFolder, m_activeProjectDescription,
-                                             m_activeProjectUuid);
+    if (uuid.empty()) {
+        m_workingFolderConfig->addShortcutFolder(m_activeProjectFolder, m_activeProjectDescription,
+                                                 m_activeProjectUuid);
+    } else {
+        m_workingFolderConfig->addShortcutFolderUnderId(m_activeProjectFolder, m_activeProjectDescription,
+                                                        m_activeProjectUuid);
+    }
     return writable;
+}
+
+VrelFilename VrelDataSharingManagerImpl::knownSpellingOf(const VrelFilename& folder) const {
+    const auto known = std::ranges::find_if(m_projects, [&](const VrelProjectMap::value_type& project) {
+        return isSameFolder(project.first, folder);
+    });
+    return known != m_projects.end() ? known->first : m_workingFolderConfig->listedSpellingOf(folder);
 }
 
 bool VrelDataSharingManagerImpl::activate(const VrelProjectMap::value_type& project) {

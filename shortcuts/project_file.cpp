@@ -1,12 +1,17 @@
 #include "shortcuts/project_file.h"
 
 #include "datashortcut/utils_data.h"
+#include "platform/os/path_text.h"
 #include "platform/utility/file_operations.h"
 
 namespace VrelDataSharing {
 
 VrelFilename shortcutsFolderOf(const VrelFilename& projectFolder) {
     return projectFolder + VrelDataSharingUtilsData().m_shortcutsFolderName;
+}
+
+bool isSameFolder(const VrelFilename& a, const VrelFilename& b) {
+    return a == b || VrelOs::normalizePath(a.text()) == VrelOs::normalizePath(b.text());
 }
 
 VrelXmlNode beginSharedDocument(VrelXmlDocument& document, const char* rootName) {

@@ -10,6 +10,10 @@ inline constexpr const wchar_t* kHistoryFileName = L"ShortcutsHistory.xml";
 /// The "_Shortcuts" folder of a project. Thread-safe.
 VrelFilename shortcutsFolderOf(const VrelFilename& projectFolder);
 
+/// Two spellings of one project folder: they differ at most in separators, "." or a trailing separator.
+/// Letter case counts, as it does in the project map and the working-folder list.
+bool isSameFolder(const VrelFilename& a, const VrelFilename& b);
+
 /// Hands the two drawing folders of a project's history file to the base module.
 void announceDrawingFolders(const std::wstring& serverDwgPath, const std::wstring& userDwgPath);
 

@@ -3,6 +3,7 @@
 #include "datashortcut/utils.h"
 #include "datashortcut/working_folder_config.h"
 #include "platform/os/text.h"
+#include "shortcuts/project_file.h"
 
 namespace VrelDataSharing {
 namespace {
@@ -114,6 +115,28 @@ bool VrelWorkingFolderConfig::addShortcutFolder(const VrelFilename& path, const 
     }
     save();
     return true;
+}
+
+VrelFilename VrelWorkingFolderConfig::listedSpellingOf(const VrelFilename& path) const {
+    if (m_entries.empty())
+        return path;
+    const std::vector<VrelFilename>& listed = m_entries.front().shortcutFolders;
+    const auto found =
+        std::ranges::find_if(listed, [&](const VrelFilename& folder) { return isSameFolder(folder, path); });
+    return found == listed.end() ? path : *found;
+}
+
+bool VrelWorkingFolderConfig::addShortcutFolderUnderId(const VrelFilename& path,
+                                                       const std::wstring& description,
+                                                       const std::wstring& uuid) {
+    if (!m_entries.empty() && !uuid.empty()) {
+        VrelWorkingFolderEntry& entry = m_entries.front();
+        // An empty id is filled, description and all, by the ordinary rule.
+        if (const std::size_t position = positionIn(entry.shortcutFolders, path);
+            position < entry.uuids.size() && !entry.uuids[position].empty())
+            entry.uuids[position] = uuid;
+    }
+    return addShortcutFolder(path, description, uuid);
 }
 
 bool VrelWorkingFolderConfig::setShortcutFolders(const std::vector<VrelFilename>& paths) {

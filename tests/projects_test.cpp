@@ -180,6 +180,38 @@ TEST_F(Projects, AnActivationNeverInheritsAnId) {
     EXPECT_THAT(active(), ElementsAre(L"P1", L"given"));
 }
 
+TEST_F(Projects, AGivenIdIsListedAndBringsItsDrawingsBack) {
+    EXPECT_TRUE(manager.setActiveProject(project, L"", L"given"));
+    EXPECT_EQ(manager.getShortcutProjectUuidByFolder(project.text()), L"given");
+    EXPECT_EQ(manager.associateDrawing(target.get(), false, /*silent=*/true), kAssociationWritten);
+
+    EXPECT_TRUE(manager.setActiveProject(work + L"P2", L"", L""));
+    EXPECT_TRUE(manager.reloadProjectOfDrawing(target.get()));
+    EXPECT_THAT(active(), ElementsAre(L"P1", L"given"));
+    std::wstring folder;
+    std::wstring description;
+    EXPECT_TRUE(VrelWorkingFolderConfig().findShortcutFolderByUuid(L"given", folder, description))
+        << "the list on disk knows it too";
+    EXPECT_EQ(folder, project.text());
+}
+
+TEST_F(Projects, EverySpellingOfAFolderNamesOneProject) {
+    const std::wstring listed = project.text();
+    const std::wstring folderOfWork = work.text();
+    for (const std::wstring& spelling :
+         {listed + L"/", folderOfWork + L"//P1", folderOfWork + L"\\P1\\", folderOfWork + L"/./P1", listed}) {
+        EXPECT_TRUE(manager.setActiveProject(VrelFilename(spelling), L"", L""))
+            << native(VrelFilename(spelling));
+        EXPECT_EQ(manager.getActiveProjectFolder().text(), project.text());
+        EXPECT_THAT(active(), ElementsAre(L"P1", L"id-P1"));
+    }
+    EXPECT_THAT(manager.getProjectFolders(), ElementsAre(project, work + L"P2"));
+    EXPECT_THAT(manager.getProjectFoldersOfAllWorkingFolders(), ElementsAre(project, work + L"P2"));
+
+    EXPECT_TRUE(manager.setActiveProject(work + L"p1", L"", L"")) << "letter case makes another folder";
+    EXPECT_EQ(manager.getNumberOfProjects(), 3U);
+}
+
 TEST_F(Projects, AnActivationTellsTheBaseModuleTheDrawingFoldersOfAProjectWithAnId) {
     const VrelFilename anonymous = work + L"Anonymous";
     writeFile(anonymous + L"_Shortcuts/ShortcutsHistory.xml",

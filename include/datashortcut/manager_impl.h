@@ -56,6 +56,9 @@ public:
 
     // The active project.
 
+    /// Another spelling of a known folder activates it under the spelling known; a non-empty id wins and is
+    /// written into the map and the list. False, with nothing changed, for a folder that is missing or cannot
+    /// be read; false too when the project became active but its store cannot be written.
     virtual bool setActiveProject(const VrelFilename& folder, const std::wstring& description,
                                   const std::wstring& uuid, bool reserved);
     virtual bool refreshActiveProject();
@@ -160,6 +163,8 @@ private:
     VREL_INTERNAL void adoptListedCurrentProject();
     VREL_INTERNAL VrelProjectMap::const_iterator findProject(const std::wstring& uuid) const;
     VREL_INTERNAL bool activate(const VrelProjectMap::value_type& project);
+    /// The spelling under which the map, or else the working-folder list, knows a project folder.
+    VREL_INTERNAL VrelFilename knownSpellingOf(const VrelFilename& folder) const;
     VREL_INTERNAL bool activateListedOrFirstProject();
     VREL_INTERNAL void closeActiveProject();
 

@@ -54,6 +54,13 @@ public:
 
     // For the module itself.
 
+    /// The spelling under which the current working folder lists a project folder (`isSameFolder`), or the
+    /// given one when it is not listed.
+    VREL_INTERNAL VrelFilename listedSpellingOf(const VrelFilename& path) const;
+    /// As `addShortcutFolder`, but a non-empty id replaces the one listed: the caller's own id wins.
+    VREL_INTERNAL bool addShortcutFolderUnderId(const VrelFilename& path, const std::wstring& description,
+                                                const std::wstring& uuid);
+
     VREL_INTERNAL bool load();
     VREL_INTERNAL bool save();
     /// The id from the project's history file, which is created for a folder that has none. An empty
