@@ -100,6 +100,9 @@ bool VrelDataSharingManagerImpl::promoteReference(const ZkDbObjectId& reference,
 }
 
 bool VrelDataSharingManagerImpl::assignShortcut(ZkDbObjectId reference, const VrelShortcutPair& shortcut) {
+    // An object of the drawing's own would be overwritten by its source at the next synchronisation.
+    if (const EntityPtr entity(reference); !entity || !entity->isDataReference())
+        return false;
     if (const VrelShortcutOperation assign = getShortcutOperation(shortcut.getType(), kAssignShortcut))
         return assign(/*drawing=*/nullptr, shortcut, reference, /*flag=*/false);
     return doAssignShortcut(reference, shortcut, /*readOnly=*/true, /*editable=*/true);
@@ -111,7 +114,8 @@ bool VrelDataSharingManagerImpl::doAssignShortcut(ZkDbObjectId reference, const 
         return false;
     const EntityPtr entity(reference, kForWrite);
     const std::wstring& className = shortcut.getClassName();
-    if (!entity || (!className.empty() && !VrelOs::equalsNoCase(className, entity->getClassName())))
+    if (!entity || !entity->isDataReference() ||
+        (!className.empty() && !VrelOs::equalsNoCase(className, entity->getClassName())))
         return false;
 
     const VrelDataShortcutKey& key = *shortcut.getKey();

@@ -223,9 +223,12 @@ bool VrelDataObjectCreator::selectByMask(const std::vector<std::uint8_t>& mask) 
 bool VrelDataObjectCreator::selectByObjectIds(const ZkDbObjectIdArray& ids) {
     if (ids.empty() || collectCandidates() == 0)
         return false;
+    // Handles repeat between drawings: an object of another one must not stand for one of this.
     std::set<ZkDbHandle> wanted;
-    for (const ZkDbObjectId id : ids)
-        wanted.insert(id.handle());
+    for (const ZkDbObjectId id : ids) {
+        if (id.database() == m_database)
+            wanted.insert(id.handle());
+    }
     m_selection.clear();
     for (const VrelShortcutPair& candidate : m_candidates) {
         if (!isPublished(candidate) && wanted.contains(candidate.getHandle()))
@@ -234,9 +237,9 @@ bool VrelDataObjectCreator::selectByObjectIds(const ZkDbObjectIdArray& ids) {
     return !m_selection.empty();
 }
 
-void VrelDataObjectCreator::sendSelection() {
+std::size_t VrelDataObjectCreator::sendSelection() {
     if (m_selection.empty())
-        return;
+        return 0;
     VrelShortcutList saved;
     try {
         m_manager->saveShortcuts(m_selection, saved);
@@ -245,6 +248,7 @@ void VrelDataObjectCreator::sendSelection() {
         throw;
     }
     syncFolders(saved);
+    return saved.size();
 }
 
 void VrelDataObjectCreator::syncFolders(const VrelShortcutList& pairs) {

@@ -46,27 +46,34 @@ bool VrelDataSharingManagerImpl::publishDataShortcuts(ZkDbDatabase* drawing,
         return false;
     }
     const auto creator = m_utils->createDataObjectCreator(drawing);
-    return publish(*creator, [&] { return creator->selectByObjectIds(objects); });
+    std::size_t written = 0;
+    return publish(
+               *creator, [&] { return creator->selectByObjectIds(objects); }, written) &&
+           written > 0;
 }
 
 bool VrelDataSharingManagerImpl::publishDataShortcuts(VrelDataObjectCreator* creator,
                                                       const std::vector<std::uint8_t>& mask) {
-    return creator && publish(*creator, [&] {
-               const bool selected = creator->selectByMask(mask);
-               return std::exchange(m_shortcutsDirty, false) || selected;
-           });
+    std::size_t written = 0;
+    return creator && publish(
+                          *creator,
+                          [&] {
+                              const bool selected = creator->selectByMask(mask);
+                              return std::exchange(m_shortcutsDirty, false) || selected;
+                          },
+                          written);
 }
 
 bool VrelDataSharingManagerImpl::publishDataShortcuts(ZkDbDatabase* drawing) {
     return publishDataShortcuts(m_utils->createDataObjectCreator(drawing).get(), {});
 }
 
-bool VrelDataSharingManagerImpl::publish(VrelDataObjectCreator& creator,
-                                         const std::function<bool()>& select) {
+bool VrelDataSharingManagerImpl::publish(VrelDataObjectCreator& creator, const std::function<bool()>& select,
+                                         std::size_t& written) {
     try {
         if (!select())
             return false;
-        creator.sendSelection();
+        written = creator.sendSelection();
     } catch (...) {
         // The store must learn of the files that were written, or a second attempt would write them again.
         refreshActiveProject();

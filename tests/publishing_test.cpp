@@ -2,6 +2,7 @@
 #include "datashortcut/object_creator.h"
 #include "platform/base/callbacks.h"
 #include "platform/base/drawing_loader.h"
+#include "platform/os/faults.h"
 #include "shortcuts/pairs.h"
 #include "tests/support/project_fixture.h"
 
@@ -369,6 +370,51 @@ TEST_F(Publishing, WhatWasWrittenBeforeAFailureIsFiledAndNotWrittenAgain) {
     setReadOnly(project + L"_Shortcuts/Surfaces", false);
     EXPECT_TRUE(publish(objects));
     EXPECT_THAT(filesIn(project + L"_Shortcuts/PipeNetworks"), SizeIs(1));
+}
+
+TEST_F(Publishing, NothingWrittenIsNoPublication) {
+    struct Quiet : VrelDataObjectFilerContextual {
+        void onWriteAccessDenied(const VrelFilename&) override {}
+        void onWriteFailed(const VrelFilename&) override {}
+    };
+    const_cast<VrelDataObjectFiler&>(storeOf(manager)).setContextual(std::make_unique<Quiet>());
+    const ZkDbObjectId sewer = source.add<VrelDbNetwork>(L"Sewer");
+    const ZkDbObjectId namesake = target.add<VrelDbNetwork>(L"Drain");
+    ASSERT_EQ(namesake.handle(), sewer.handle());
+    const VrelFilename networks = project + L"_Shortcuts/PipeNetworks";
+    ASSERT_TRUE(manager.getUtils()->createShortcutFolders(project));
+    const auto before = shortcutFiles();
+
+    const std::pair<const char*, std::function<bool()>> attempts[] = {
+        {"a full disk",
+         [&] {
+             const FullDisk full;
+             return publish({sewer});
+         }},
+        {"a type folder without write bits",
+         [&] {
+             setReadOnly(networks);
+             const bool published = publish({sewer});
+             setReadOnly(networks, false);
+             return published;
+         }},
+        {"a failing rename",
+         [&] {
+             const VrelOs::ScopedFault fault(
+                 {.call = VrelOs::FileCall::Rename, .pathContains = L"PipeNetworks", .error = ENOSPC});
+             return publish({sewer});
+         }},
+        {"an object of another drawing with the same handle", [&] { return publish({namesake}); }},
+    };
+    for (const auto& [fault, attempt] : attempts) {
+        EXPECT_FALSE(attempt()) << fault;
+        EXPECT_EQ(shortcutFiles(), before) << fault;
+        manager.refreshActiveProject();
+        EXPECT_THAT(shortcuts(), IsEmpty()) << fault;
+    }
+    EXPECT_TRUE(publish({sewer}));
+    reopenAll();
+    EXPECT_THAT(namesOf(shortcuts()), ElementsAre(L"Sewer"));
 }
 
 TEST_F(Publishing, AQueryByDrawingIgnoresCaseAndATrailingSeparator) {

@@ -411,6 +411,17 @@ TEST_F(References, AnAssignedReferenceFollowsItsNewShortcut) {
     EXPECT_EQ(target.pointsOf(L"Avenue"), kEdited);
 }
 
+TEST_F(References, AnObjectOfTheDrawingsOwnIsNeverPointedAtAShortcut) {
+    source.edit(L"Road");
+    const ZkDbObjectId local = target.add<VrelDbAlignment>(L"Local");
+    EXPECT_FALSE(manager.assignShortcut(local, shortcut(L"Road")));
+    EXPECT_FALSE(manager.doAssignShortcut(local, shortcut(L"Road"), /*readOnly=*/true, /*editable=*/true));
+    reopenAll();
+    EXPECT_FALSE(Entity(target.find(L"Local"))->isDataReference());
+    manager.synchronizeReferences(target.get());
+    EXPECT_EQ(target.pointsOf(L"Local"), kDrawn);
+}
+
 TEST_F(References, AReferenceIsPointedOnlyAtAShortcutOfItsOwnClass) {
     source.add<VrelDbAlignment>(L"Avenue");
     publishAll(source);

@@ -177,7 +177,10 @@ private:
     VREL_INTERNAL void forgetShortcut(const VrelShortcutPair& pair);
     VREL_INTERNAL void reconcileShortcut(const VrelShortcutPair& stored,
                                          const VrelDataObjectFiler::Change& change);
-    VREL_INTERNAL bool publish(VrelDataObjectCreator& creator, const std::function<bool()>& select);
+    /// Writes what `select` chose and reloads the project; false when nothing was chosen. `written` receives
+    /// how many shortcuts were written.
+    VREL_INTERNAL bool publish(VrelDataObjectCreator& creator, const std::function<bool()>& select,
+                               std::size_t& written);
     VREL_INTERNAL bool promoteAllReferences(ZkDbDatabase& drawing);
 
     std::shared_ptr<VrelDataSharingUtils> m_utils;

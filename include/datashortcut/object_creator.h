@@ -25,8 +25,8 @@ public:
     /// Collects the candidates and links them to what they depend on. False when there are none.
     virtual bool prepare();
     /// Writes the selection, and files each shortcut like its object. What was written is filed even when a
-    /// later write throws.
-    void sendSelection();
+    /// later write throws. Answers how many were written.
+    std::size_t sendSelection();
 
     // The steps of the above.
 
