@@ -5,6 +5,7 @@
 #include "datashortcut/file_checks.h"
 #include "datashortcut/fixer.h"
 #include "manager/access.h"
+#include "platform/base/reference_registry.h"
 #include "platform/os/native_path.h"
 #include "platform/os/scope_exit.h"
 #include "references/objects.h"
@@ -35,6 +36,23 @@ void appendNameOf(ZkDbObjectId object, std::vector<std::wstring>& names) {
     const EntityPtr entity(object);
     if (std::optional<std::wstring> name = entity ? readObjectName(*entity) : std::nullopt; name)
         names.push_back(std::move(*name));
+}
+
+/// Whether the shortcut's file, or a reference of the working drawing, still carries another verdict than the
+/// one the shortcut holds in memory: a reload settles the flags in memory alone.
+bool isVerdictUnrecorded(const VrelShortcutPair& shortcut) {
+    const bool current = shortcut.isValueCurrent();
+    if (shortcut.getValue()->isAvailable() != current)
+        return true;
+    const VrelReferenceRegistry* const registry = getReferenceRegistry();
+    if (!registry)
+        return false;
+    const ZkDbObjectIdArray references = registry->referencesFiledLike(*shortcut.getKey());
+    return std::ranges::any_of(references, [&](ZkDbObjectId id) {
+        const EntityPtr reference(id);
+        const VrelDataShortcutKey* const key = reference ? reference->getReferenceKey() : nullptr;
+        return key && *key == *shortcut.getKey() && key->isCurrent() != current;
+    });
 }
 
 }  // namespace
@@ -123,7 +141,7 @@ void VrelDataObjectValidator::validateGroup(const std::wstring& drawingPath, con
     const std::shared_ptr<ZkDbDatabase> drawing = VrelDataSharingUtils::openSourceDrawing(drawingPath);
     if (!drawing) {
         for (const VrelShortcutPair& shortcut : group) {
-            if (setShortcutCurrent(shortcut, false))
+            if (setShortcutCurrent(shortcut, false) || isVerdictUnrecorded(shortcut))
                 run.changed.push_back(shortcut);
         }
         return run.advance(group.size());
@@ -139,7 +157,8 @@ void VrelDataObjectValidator::validateGroup(const std::wstring& drawingPath, con
 
         if (!m_manager->hasShortcut(shortcut, /*reconcile=*/false)) {
             std::erase(remaining, shortcut);  // Removed at the user's wish, and not to be written again.
-        } else if (changed != dependencyChanged) {
+        } else if (changed != dependencyChanged ||
+                   (result != kCheckAborted && isVerdictUnrecorded(shortcut))) {
             run.changed.push_back(shortcut);
         }
         run.advance(1);

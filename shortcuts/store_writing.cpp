@@ -12,6 +12,8 @@ namespace {
 bool saveShortcut(const VrelDataObjectFiler& store, const VrelFilename& file, const VrelShortcutPair& pair) {
     pair.getValue()->setShortcutFilePath(file.text());
     const bool written = store.writeShortcutFile(file, pair);
+    if (written)
+        pair.getValue()->setAvailable(pair.isValueCurrent());  // What the file now records.
     if (VrelDataSharingUtils::isOnCloudDrive(file.text()))
         VrelWqAPIWrapper().FileClosedWithinRunningProcess(file.text());
     return written;
