@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// What must be true of the projects, drawings and references of a walk, kept apart from the module: the walk
+// tells it what the user did and what the module answered, and asks it what the module must show.
+namespace Walk {
+
+enum class ObjectKind {
+    Alignment,
+    Profile,
+    Surface,
+    Network,
+    PressureNetwork,
+    ViewFrameGroup,
+    SampleLines,
+    Corridor
+};
+inline constexpr int kObjectKinds = 8;
+
+struct ModelObject {
+    int drawing = 0;
+    std::uint64_t handle = 0;
+    ObjectKind kind = ObjectKind::Alignment;
+    std::wstring name;
+    std::vector<int> parents;  ///< Indices of the objects it is built on.
+    bool erased = false;
+};
+
+enum class Reachability { Online, RenamedAway, Damaged, Unreadable };
+
+struct ModelDrawing {
+    std::wstring path;
+    int project = 0;
+    bool consumer = false;
+    Reachability reach = Reachability::Online;
+};
+
+/// A shortcut as the model knows it: the object it names, and where its source is recorded to lie.
+struct ModelShortcut {
+    int object = 0;
+    std::wstring name;
+    std::wstring sourcePath;
+    std::wstring folder;  ///< Of the project's tree, as "A"; empty for the root.
+    /// The verdict that a validation of the step just taken must have reached, when there is one to hold it
+    /// to.
+    std::optional<bool> current;
+};
+
+class Model {
+public:
+    int addDrawing(ModelDrawing drawing);
+    int addObject(ModelObject object);
+
+    ModelDrawing& drawing(int index) { return m_drawings.at(index); }
+    ModelObject& object(int index) { return m_objects.at(index); }
+    const std::vector<ModelDrawing>& drawings() const { return m_drawings; }
+    const std::vector<ModelObject>& objects() const { return m_objects; }
+
+    /// The shortcuts of a project, by their recorded path: one per publication.
+    std::map<std::wstring, ModelShortcut>& shortcuts(int project) { return m_shortcuts[project]; }
+
+    /// Whether anything left in the project is built on the object.
+    bool isParent(int object) const;
+    /// The object that a shortcut's source drawing, as recorded, and handle lead to; none when the drawing is
+    /// not there to be read, or does not hold it.
+    std::optional<int> reachableSource(const ModelShortcut& shortcut) const;
+    /// The verdict of a validation that checks every shortcut of the project.
+    bool verdict(int project, const ModelShortcut& shortcut) const;
+    /// After a run that did not end early: every shortcut of the project holds its verdict.
+    void settleVerdicts(int project);
+    void forgetVerdicts(int project);
+
+private:
+    std::vector<ModelDrawing> m_drawings;
+    std::vector<ModelObject> m_objects;
+    std::map<int, std::map<std::wstring, ModelShortcut>> m_shortcuts;
+};
+
+}  // namespace Walk
