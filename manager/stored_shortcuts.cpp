@@ -100,7 +100,11 @@ bool VrelDataSharingManagerImpl::removeDrawingShortcuts(const std::wstring& draw
 
 void VrelDataSharingManagerImpl::forgetShortcut(const VrelShortcutPair& pair) {
     m_filer->forgetShortcut(pair);
-    getShortcutFolderManager().removeShortcut(pair);
+    // Else its entry stays in the tree file, and a later publication of the object lands in its folder.
+    VrelDataShortcutFolderManager& tree = getShortcutFolderManager();
+    VrelDataShortcutFolder* former = nullptr;
+    if (tree.removeShortcut(pair, &former) && former)
+        tree.markDirty();
     m_contextual->removeShortcuts(pair);
 }
 
