@@ -132,7 +132,9 @@ private:
     }
 
     void addDrawing(int project, const std::wstring& leaf, bool consumer) {
-        m_drawings.push_back(std::make_unique<Drawing>(m_projects[project] + (leaf + L".drawing")));
+        // Leaves of their own, so that a fault armed for one drawing leaves the others alone.
+        const std::wstring unique = L"p" + std::to_wstring(project + 1) + L"-" + leaf + L".drawing";
+        m_drawings.push_back(std::make_unique<Drawing>(m_projects[project] + unique));
         m_model.addDrawing(
             {.path = m_drawings.back()->file.text(), .project = project, .consumer = consumer});
     }
@@ -392,8 +394,10 @@ void World::reference(const Step& step) {
     if (chosen.empty() || !m_manager.createReferences(chosen))
         return;
     for (const VrelShortcutPair& pair : chosen) {
+        // One made before the object was published may stand for it: it carries an equal key.
         const bool created = std::ranges::any_of(working().references(), [&](ZkDbObjectId id) {
-            return Entity(id)->getReferenceKey()->getRecordedPath() == pair.getKey()->getRecordedPath();
+            const VrelDataShortcutKey& key = *Entity(id)->getReferenceKey();
+            return key.getRecordedPath() == pair.getKey()->getRecordedPath() || key == *pair.getKey();
         });
         if (!created)
             diverge("reference not created", text(pair.getName()));
@@ -503,6 +507,23 @@ void World::learnRepairs(const std::string& what) {
         if (pair->getName() == m_model.object(shortcut.object).name)
             shortcut.name = pair->getName();
         ++it;
+    }
+    // A repaired corridor gets the shortcuts of what it is built on, where they were missing.
+    for (const VrelShortcutPair& pair : stored()) {
+        if (known.contains(pair.getKey()->getRecordedPath()))
+            continue;
+        const auto object = std::ranges::find_if(m_model.objects(), [&](const ModelObject& candidate) {
+            return !candidate.erased && candidate.handle == pair.getValue()->getHandle() &&
+                   m_model.drawings()[candidate.drawing].path == pair.getSourceDrawingPath();
+        });
+        if (object == m_model.objects().end()) {
+            diverge(what + " published no object", text(pair.getName()));
+            continue;
+        }
+        known[pair.getKey()->getRecordedPath()] = {
+            .object = static_cast<int>(object - m_model.objects().begin()),
+            .name = pair.getName(),
+            .sourcePath = pair.getSourceDrawingPath()};
     }
 }
 
@@ -777,7 +798,7 @@ TEST_P(WalkTest, KeepsToTheModel) {
 std::vector<std::uint32_t> seeds() {
     const int count = fromEnvironment("WALK_SEEDS", 0);
     if (count == 0)
-        return {1, 2, 3};
+        return {1, 2, 3, 54};  // 54: a removed shortcut's folder
     std::vector<std::uint32_t> all(count);
     std::iota(all.begin(), all.end(), fromEnvironment("WALK_FIRST_SEED", 1));
     return all;
