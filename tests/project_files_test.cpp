@@ -9,6 +9,7 @@
 #include "datashortcut/file_checks.h"
 #include "platform/base/settings.h"
 #include "platform/os/native_path.h"
+#include "platform/utility/xml.h"
 #include "tests/support/project_fixture.h"
 
 namespace {
@@ -106,6 +107,29 @@ TEST_F(ProjectFiles, ADamagedHistoryIsLeftAlone) {
     EXPECT_EQ(readHistory(), L"") << "a pipe that nobody writes to";
     EXPECT_FALSE(Utils::updateProjectHistory(project.text(), L"/s", L"/u"));
     EXPECT_TRUE(fs::is_fifo(native(history)));
+}
+
+TEST_F(ProjectFiles, AHistoryNestedTooDeepIsRefusedAndADeepOneRewrittenInBoundedSpace) {
+    const auto nested = [](int depth) {
+        std::string text = "<History><ShortProjectID uuid='a'/>";
+        for (int level = 1; level < depth; ++level)
+            text += "<x>";
+        for (int level = 1; level < depth; ++level)
+            text += "</x>";
+        return text + "</History>";
+    };
+    const std::string deepest = nested(VrelXmlDocument::kDeepestNesting);
+    writeFile(history, deepest);
+    EXPECT_TRUE(Utils::updateProjectHistory(project.text(), L"/s", L"/u"));
+    EXPECT_EQ(readHistory(), L"a");
+    EXPECT_LT(contentOf(history).size(), 2 * deepest.size());
+
+    for (const int depth : {VrelXmlDocument::kDeepestNesting + 1, 100'000}) {
+        writeFile(history, nested(depth));
+        EXPECT_EQ(readHistory(), L"") << depth;
+        EXPECT_FALSE(Utils::updateProjectHistory(project.text(), L"/s", L"/u")) << depth;
+        EXPECT_TRUE(contentOf(history) == nested(depth)) << depth;
+    }
 }
 
 TEST_F(ProjectFiles, OnlyAPathInACopyOfTheActiveProjectIsRefused) {

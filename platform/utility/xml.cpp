@@ -9,17 +9,32 @@
 
 namespace {
 
+/// Counts how deep the elements nest while Expat reads, and stops it past the limit.
+struct ExpatReader {
+    static void XMLCALL onStart(void* self, const XML_Char*, const XML_Char**) {
+        auto& reader = *static_cast<ExpatReader*>(self);
+        if (++reader.depth > VrelXmlDocument::kDeepestNesting)
+            XML_StopParser(reader.parser, /*resumable=*/XML_FALSE);
+    }
+    static void XMLCALL onEnd(void* self, const XML_Char*) { --static_cast<ExpatReader*>(self)->depth; }
+    static void XMLCALL onDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        XML_StopParser(static_cast<ExpatReader*>(self)->parser, /*resumable=*/XML_FALSE);
+    }
+
+    XML_Parser parser;
+    int depth = 0;
+};
+
 /// pugixml accepts much that is not XML, so Expat sees every document first.
 bool isWellFormed(std::string_view bytes) {
     const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
                                                                               XML_ParserFree);
     if (!parser)
         throw std::bad_alloc();
-    XML_UseParserAsHandlerArg(parser.get());
-    XML_SetStartDoctypeDeclHandler(parser.get(),
-                                   [](void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-                                       XML_StopParser(static_cast<XML_Parser>(self), /*resumable=*/XML_FALSE);
-                                   });
+    ExpatReader reader{parser.get()};
+    XML_SetUserData(parser.get(), &reader);
+    XML_SetElementHandler(parser.get(), ExpatReader::onStart, ExpatReader::onEnd);
+    XML_SetStartDoctypeDeclHandler(parser.get(), ExpatReader::onDoctype);
 
     constexpr std::size_t kChunkSize = 1 << 20;  // Expat copies what it is given.
     do {
@@ -30,6 +45,28 @@ bool isWellFormed(std::string_view bytes) {
             return false;
     } while (!bytes.empty());
     return true;
+}
+
+/// How deep the elements below a node nest, without recursion.
+int nestingDepth(pugi::xml_node top) {
+    int deepest = 0;
+    int depth = 0;
+    for (pugi::xml_node node = top.first_child(); node && node != top;) {
+        if (node.type() == pugi::node_element)
+            deepest = std::max(deepest, depth + 1);
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node != top && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node != top)
+            node = node.next_sibling();
+    }
+    return deepest;
 }
 
 /// pugixml would cut a text at a null character without a word; another forbidden one fails the save instead.
@@ -125,9 +162,13 @@ bool VrelXmlDocument::load(const VrelFilename& file) {
 }
 
 VrelOs::SaveResult VrelXmlDocument::save(const VrelFilename& file) const {
+    const int depth = nestingDepth(m_content->tree.root());
+    if (depth > kDeepestNesting)
+        return VrelOs::SaveResult::Failed;
+    // Indentation grows with the square of the depth, so a deep document is written as it stands.
+    const unsigned layout = depth <= kDeepestIndented ? pugi::format_indent : pugi::format_raw;
     ByteWriter writer;
-    m_content->tree.save(writer, "  ", pugi::format_indent | pugi::format_no_declaration,
-                         pugi::encoding_utf8);
+    m_content->tree.save(writer, "  ", layout | pugi::format_no_declaration, pugi::encoding_utf8);
     return isWellFormed(writer.bytes) ? VrelOs::saveFile(file.text(), writer.bytes)
                                       : VrelOs::SaveResult::Failed;
 }

@@ -38,6 +38,12 @@ private:
 /// used on separate threads.
 class VrelXmlDocument {
 public:
+    /// How deep elements may nest in a document that is loaded or saved: room for a project's folder tree
+    /// of 1,000 levels inside its file, and a bound on what a hostile file can make a reader do.
+    static constexpr int kDeepestNesting = 1'024;
+    /// Deeper documents are saved without indentation, which would grow with the square of their depth.
+    static constexpr int kDeepestIndented = 16;
+
     VrelXmlDocument();
     ~VrelXmlDocument();
 
@@ -45,10 +51,12 @@ public:
     void appendDeclaration();
     void appendComment(const char* text);
 
-    /// Reads UTF-8 or UTF-16. False when the file cannot be read, is not well-formed or has a DOCTYPE.
+    /// Reads UTF-8 or UTF-16. False when the file cannot be read, is not well-formed, has a DOCTYPE or nests
+    /// deeper than `kDeepestNesting`. Needs a few times the file's size in memory, whatever its content.
     bool load(const VrelFilename& file);
 
-    /// Writes UTF-8, all or nothing. A text that XML cannot carry fails the save.
+    /// Writes UTF-8, all or nothing. A text that XML cannot carry, or elements nested deeper than
+    /// `kDeepestNesting`, fail the save.
     VrelOs::SaveResult save(const VrelFilename& file) const;
 
 private:
