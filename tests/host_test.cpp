@@ -1,4 +1,5 @@
 #include "platform/base/drawing_loader.h"
+#include "platform/base/tree.h"
 #include "tests/support/project_fixture.h"
 
 namespace {
@@ -61,6 +62,40 @@ TEST_F(Host, ASideDrawingIsSharedUntilItsFileChanges) {
     drawing.edit(L"Road");
     const auto second = Utils::openSourceDrawing(drawing.file.text());
     EXPECT_EQ(Entity(second->getZkDbObjectId(road.handle()))->points(), kEdited);
+}
+
+/// A drawing's text with one more folder, below the folder of the given handle.
+std::string withFolderBelow(std::string text, ZkDbHandle parent) {
+    const std::string lastHandle = "lastHandle=\"";
+    const std::size_t at = text.find(lastHandle) + lastHandle.size();
+    const std::size_t end = text.find('"', at);
+    const std::string handle = std::to_string(std::stoull(text.substr(at, end - at)) + 1);
+    text.replace(at, end - at, handle);
+    text.insert(text.rfind("</Drawing>"), "<Object class=\"VrelDbTreeFolder\" handle=\"" + handle +
+                                              "\" parent=\"" + std::to_string(parent) + "\"/>");
+    return text;
+}
+
+TEST_F(Host, FoldersNestNoDeeperThanEveryReaderAccepts) {
+    // Below the alignments' category folder and the folder of the alignment's kind.
+    std::vector<std::wstring> path(VrelDbTreeFolder::kDeepestNesting - 2, L"f");
+    ASSERT_TRUE(VrelDrawings::moveToFolder(road, path));
+    drawing.reopen();
+    road = drawing.find(L"Road");
+    EXPECT_EQ(VrelDrawings::folderPathOf(road), path);
+
+    path.emplace_back(L"deeper");
+    EXPECT_FALSE(VrelDrawings::moveToFolder(road, path));
+    EXPECT_EQ(VrelDrawings::folderPathOf(road).size(), path.size() - 1);
+
+    const std::string saved = contentOf(drawing.file);
+    const ZkDbObjectId deepest = Entity(road)->getFolderId();
+    drawing->addObject(std::make_unique<VrelDbTreeFolder>(L"made past the check", deepest, /*isRoot=*/false));
+    EXPECT_NE(drawing->saveAs(drawing.file), Tolv::eOk);
+    EXPECT_TRUE(contentOf(drawing.file) == saved);
+
+    writeFile(drawing.file, withFolderBelow(saved, deepest.handle()));
+    EXPECT_FALSE(ZkDbDatabase::readFile(drawing.file));
 }
 
 }  // namespace

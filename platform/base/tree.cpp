@@ -8,8 +8,13 @@ ZK_DEFINE_CLASS(VrelDbSettingsObject);
 ZK_DEFINE_CLASS(VrelDbTreeFolder);
 
 VrelDbTreeFolder::VrelDbTreeFolder(const std::wstring& name, ZkDbObjectId parent, bool isRoot)
-    : m_parentId(parent), m_isRoot(isRoot) {
+    : m_parentId(parent), m_isRoot(isRoot), m_nesting(nestingBelowParent()) {
     writeAttribute({kObjectNameAttribute, name});
+}
+
+int VrelDbTreeFolder::nestingBelowParent() const {
+    const auto* const parent = m_parentId.peek<VrelDbTreeFolder>();
+    return parent ? parent->m_nesting + 1 : 1;
 }
 
 ZkDbObjectIdArray VrelDbTreeFolder::childIds() const {
@@ -30,7 +35,7 @@ ZkDbObjectId VrelDbTreeFolder::findChild(VrelStringHandle name) const {
 
 ZkDbObjectId VrelDbTreeFolder::addChildFolder(const std::wstring& name) {
     assertWriteEnabled();
-    if (!database())
+    if (!database() || m_nesting >= kDeepestNesting)
         return {};
     return database()->addObject(std::make_unique<VrelDbTreeFolder>(name, objectId(), /*isRoot=*/false));
 }
@@ -41,6 +46,15 @@ void VrelDbTreeFolder::transfer(ZkDbFiler& filer) {
     filer.field("root", m_isRoot);
     // A folder is younger than its parent, which rules out circles.
     if (filer.isReading() && m_parentId.handle() >= getZkDbHandle())
+        throw ZkDbBadDrawing();
+    if (!filer.isReading() && m_nesting > kDeepestNesting)
+        throw ZkDbBadDrawing();
+}
+
+void VrelDbTreeFolder::onLoaded() {
+    // Objects are told in the order of their handles, so the parent, which is older, knows its own.
+    m_nesting = nestingBelowParent();
+    if (m_nesting > kDeepestNesting)
         throw ZkDbBadDrawing();
 }
 

@@ -26,22 +26,34 @@ class VrelDbTreeFolder : public ZkDbDerived<VrelDbTreeFolder, VrelDbTreeNode> {
 public:
     static ZkRxClass* desc();
 
+    /// How many folders a chain may hold, its outermost one included. A drawing whose folders nest deeper
+    /// is neither read nor saved, so nothing that walks a chain runs away.
+    static constexpr int kDeepestNesting = 1'000;
+
     VrelDbTreeFolder() = default;
     VrelDbTreeFolder(const std::wstring& name, ZkDbObjectId parent, bool isRoot);
 
     /// The product's own folders are roots; the user's folders lie below them.
     bool isRoot() const { return m_isRoot; }
     ZkDbObjectId parentId() const { return m_parentId; }
+    /// 1 for a folder whose parent is no folder.
+    int nesting() const { return m_nesting; }
     ZkDbObjectIdArray childIds() const;
     /// Null when there is none.
     ZkDbObjectId findChild(VrelStringHandle name) const;
+    /// Null when the drawing is read-only, or this folder is `kDeepestNesting` deep already.
     ZkDbObjectId addChildFolder(const std::wstring& name);
 
     void transfer(ZkDbFiler& filer) override;
+    void onLoaded() override;
 
 private:
+    /// One more than the parent's; the parent must be known by then.
+    int nestingBelowParent() const;
+
     ZkDbObjectId m_parentId;
     bool m_isRoot = false;
+    int m_nesting = 1;
 };
 
 class VrelDbTreeOid;

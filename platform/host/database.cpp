@@ -56,22 +56,26 @@ std::unique_ptr<ZkDbDatabase> ZkDbDatabase::readFile(const VrelFilename& file) {
     try {
         ZkDbFiler filer(*drawing, document.node().selectSingleNode(kDrawingElement), ZkDbFiler::kReading);
         drawing->transfer(filer);
+        drawing->m_fileName = file;
+        drawing->m_fileName.normalize();
+        for (const auto& [handle, object] : drawing->m_objects)
+            object->onLoaded();
     } catch (const ZkDbBadDrawing&) {
         return nullptr;
     }
-    drawing->m_fileName = file;
-    drawing->m_fileName.normalize();
-    for (const auto& [handle, object] : drawing->m_objects)
-        object->onLoaded();
     return drawing;
 }
 
 Tolv::ErrorStatus ZkDbDatabase::saveAs(const VrelFilename& file) {
     VrelXmlDocument document;
     document.appendDeclaration();
-    ZkDbFiler filer(*this, VrelWin32Utils::appendXmlElement(document.node(), kDrawingElement),
-                    ZkDbFiler::kWriting);
-    transfer(filer);
+    try {
+        ZkDbFiler filer(*this, VrelWin32Utils::appendXmlElement(document.node(), kDrawingElement),
+                        ZkDbFiler::kWriting);
+        transfer(filer);
+    } catch (const ZkDbBadDrawing&) {
+        return Tolv::eFileAccessErr;
+    }
     if (document.save(file) != VrelOs::SaveResult::Saved)
         return Tolv::eFileAccessErr;
     m_fileName = file;

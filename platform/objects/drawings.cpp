@@ -99,6 +99,8 @@ bool moveToFolder(ZkDbObjectId object, const std::vector<std::wstring>& path) {
         folderId = folder->findChild(stringToHandle(name));
         if (folderId.isNull())
             folderId = folder->addChildFolder(name);
+        if (folderId.isNull())
+            return false;
     }
     return entity->setFolderId(folderId);
 }
