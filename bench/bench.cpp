@@ -1,9 +1,11 @@
 // Measures the module on generated projects, and ends with each figure beside its target.
 //
-// usage: vrel_bench [--benchmark_...] FOLDER [DRAWINGS]
-// FOLDER must not exist yet. DRAWINGS is the size of the standard project; the others scale with it.
+// usage: vrel_bench [--benchmark_...] [--large] FOLDER [DRAWINGS]
+// FOLDER must not exist yet. DRAWINGS is the size of the standard project; the others scale with it. With
+// --large, a project thirty times its size is opened too.
 
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "bench/generated_project.h"
 #include "platform/base/entity_base.h"
@@ -26,6 +29,8 @@ namespace {
 constexpr std::size_t kStandardDrawings = 500;
 constexpr int kRepetitions = 9;
 constexpr std::string_view kMemoryMode = "--peak-memory";
+constexpr std::string_view kLatencyMode = "--file-latency";
+constexpr std::string_view kLargeOption = "--large";
 
 VrelDataSharingManager& manager() { return *VrelDataSharingManager::getInstance(); }
 
@@ -62,6 +67,8 @@ public:
         }
     }
 
+    /// In milliseconds.
+    double median(const std::string& name) { return m_medians[name]; }
     double ratio(const std::string& a, const std::string& b) { return m_medians[a] / m_medians[b]; }
 
 private:
@@ -78,6 +85,33 @@ void listAndReadFiles(const GeneratedProject& project) {
         require(::read(file, buffer.data(), buffer.size()) > 0, "a file is read");
         ::close(file);
     }
+}
+
+std::vector<fs::path> listFiles(const GeneratedProject& project) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry :
+         fs::recursive_directory_iterator(native(project.folder()) / "_Shortcuts")) {
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    }
+    return files;
+}
+
+/// As many threads as the open may keep busy, each taking the next file.
+void listAndReadFilesInParallel(const GeneratedProject& project) {
+    const std::vector<fs::path> files = listFiles(project);
+    std::atomic<std::size_t> next = 0;
+    const auto readSome = [&] {
+        std::array<char, 1 << 16> buffer;
+        for (std::size_t index = next++; index < files.size(); index = next++) {
+            const int file = ::open(files[index].c_str(), O_RDONLY);
+            require(::read(file, buffer.data(), buffer.size()) > 0, "a file is read");
+            ::close(file);
+        }
+    };
+    std::vector<std::jthread> threads(VrelDataSharingUtils::getMaximumThreads4ReadingShortcuts(false));
+    for (std::jthread& thread : threads)
+        thread = std::jthread(readSome);
 }
 
 void measureOpening(const char* name, const GeneratedProject& project) {
@@ -106,17 +140,60 @@ void measurePublishing(const GeneratedProject& project, ZkDbDatabase& drawing) {
         "publish", [&project] { project.open(); }, publish, unpublish);
 }
 
-std::unique_ptr<ZkDbDatabase> referenceDrawings(const GeneratedProject& project, std::size_t drawings) {
-    project.open();
-    auto consumer = VrelDrawings::create();
-    consumer->saveAs(project.folder() + L"consumer.drawing");
-    VrelProduct::switchToDrawing(consumer.get());
+void referenceFrom(const GeneratedProject& project, std::size_t drawings) {
     for (std::size_t number = 0; number < drawings; ++number) {
         VrelShortcutList shortcuts;
         manager().getDataShortcuts(shortcuts, project.drawingFile(number).text(), kTypeNone);
         require(manager().createReferences(shortcuts), "references are created");
     }
+}
+
+std::unique_ptr<ZkDbDatabase> referenceDrawings(const GeneratedProject& project, std::size_t drawings) {
+    project.open();
+    auto consumer = VrelDrawings::create();
+    consumer->saveAs(project.folder() + L"consumer.drawing");
+    VrelProduct::switchToDrawing(consumer.get());
+    referenceFrom(project, drawings);
     return consumer;
+}
+
+/// Into a new drawing each time, which is the working drawing only while it lasts.
+void measureReferencing(const char* name, const GeneratedProject& project, std::size_t drawings) {
+    const auto target = std::make_shared<std::unique_ptr<ZkDbDatabase>>();
+    const auto prepare = [&project, target] {
+        project.open();
+        *target = VrelDrawings::create();
+        require((*target)->saveAs(project.folder() + L"referencing.drawing") == Tolv::eOk,
+                "a drawing is saved");
+        VrelProduct::switchToDrawing(target->get());
+    };
+    const auto cleanUp = [target] {
+        VrelProduct::switchToDrawing(nullptr);
+        target->reset();
+    };
+    measure(
+        name, prepare, [&project, drawings] { referenceFrom(project, drawings); }, cleanUp);
+}
+
+/// Gives every object of the drawings new content, as their authors would.
+void editDrawings(const GeneratedProject& project, std::size_t drawings) {
+    for (std::size_t number = 0; number < drawings; ++number) {
+        const auto drawing = ZkDbDatabase::readFile(project.drawingFile(number));
+        require(drawing != nullptr, "a drawing is read");
+        for (const ZkDbObjectId id : drawing->objectIds(VrelDbEntityBase::desc()))
+            VrelDbObjectPtr<VrelDbEntityBase>(id, kForWrite)->setPoints({{0, 0, 1}, {50, 10, 2}});
+        require(drawing->save() == Tolv::eOk, "a drawing is saved");
+    }
+}
+
+void measureEditedSynchronizing(const char* name, const GeneratedProject& project, ZkDbDatabase& consumer,
+                                std::size_t drawings) {
+    const auto prepare = [&project, drawings] {
+        editDrawings(project, drawings);
+        project.open();
+    };
+    measure(name, prepare,
+            [&consumer] { require(manager().synchronizeReferences(&consumer), "synchronising succeeds"); });
 }
 
 double peakResidentKilobytes() {
@@ -129,26 +206,61 @@ double peakResidentKilobytes() {
     return kilobytes;
 }
 
-/// Runs in a process of its own, where nothing else has raised the peak, and leaves its figure in a file.
+void openProject(const char* project) {
+    require(manager().setActiveProject(VrelFilename(VrelOs::fromUtf8(project)), L"", L""),
+            "the project opens");
+}
+
+/// Runs in a process of its own, where nothing else has raised the peak, and leaves its figures in a file:
+/// after the first open, and after opening the project again.
 void writeMemoryGrowth(const char* project, const char* resultFile) {
     manager().getWorkingFolder();
     const double before = peakResidentKilobytes();
-    require(manager().setActiveProject(VrelFilename(VrelOs::fromUtf8(project)), L"", L""),
-            "the project opens");
-    std::ofstream(resultFile) << (peakResidentKilobytes() - before) /
+    std::ofstream result(resultFile);
+    for (int open = 0; open < 2; ++open) {
+        openProject(project);
+        result << (peakResidentKilobytes() - before) /
+                      static_cast<double>(manager().getNumberOfDataShortcuts())
+               << ' ';
+    }
+}
+
+/// Runs in a process of its own, with the latency library preloaded, and leaves in a file the validation's
+/// time in milliseconds and the opens and stats it made per shortcut.
+void writeValidationUnderLatency(const char* project, const char* resultFile) {
+    const auto latency = reinterpret_cast<long (*)(bool)>(::dlsym(RTLD_DEFAULT, "vrelFileLatency"));
+    require(latency != nullptr, "the latency library is preloaded");
+    openProject(project);
+    latency(/*on=*/true);
+    const auto start = std::chrono::steady_clock::now();
+    require(manager().validateDataShortcuts(), "the validation runs");
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    const long calls = latency(/*on=*/false);
+    std::ofstream(resultFile) << elapsed.count() << ' '
+                              << static_cast<double>(calls) /
                                      static_cast<double>(manager().getNumberOfDataShortcuts());
 }
 
-double measureMemoryGrowth(const GeneratedProject& project, const fs::path& resultFile) {
+/// Runs this program anew in one of its modes, and answers the figures that it left.
+std::vector<double> measureInChild(std::string_view mode, const GeneratedProject& project,
+                                   const fs::path& resultFile, const char* preload = nullptr) {
     const fs::path folder = native(project.folder());
     const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(::execl("/proc/self/exe", "vrel_bench", kMemoryMode.data(), folder.c_str(),
-                        resultFile.c_str(), nullptr));
-    double kilobytes = 0;
-    require(::waitpid(child, nullptr, 0) == child && std::ifstream(resultFile) >> kilobytes,
-            "the memory is measured");
-    return kilobytes;
+    if (child == 0) {
+        if (preload)
+            ::setenv("LD_PRELOAD", preload, /*overwrite=*/1);
+        ::_exit(::execl("/proc/self/exe", "vrel_bench", mode.data(), folder.c_str(), resultFile.c_str(),
+                        nullptr));
+    }
+    int status = 0;
+    require(::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0,
+            "the measuring process succeeds");
+    std::ifstream result(resultFile);
+    std::vector<double> figures;
+    for (double figure = 0; result >> figure;)
+        figures.push_back(figure);
+    require(!figures.empty(), "the figures are measured");
+    return figures;
 }
 
 void useFolder(const fs::path& folder) {
@@ -163,22 +275,31 @@ void useFolder(const fs::path& folder) {
 }
 
 void printFigure(const char* name, double figure, double target) {
-    std::printf("%-16s %7.2f   at most %g%s\n", name, figure, target, figure <= target ? "" : "   MISSED");
+    std::printf("%-22s %7.2f   at most %g%s\n", name, figure, target, figure <= target ? "" : "   MISSED");
 }
 
-void run(const fs::path& folder, std::size_t drawings) {
+void run(const fs::path& folder, std::size_t drawings, bool withLargest) {
     useFolder(folder);
     const std::size_t tenth = std::max<std::size_t>(drawings / 10, 1);
     const GeneratedProject small(L"Small", tenth, /*filed=*/false);
     const GeneratedProject standard(L"Standard", drawings, /*filed=*/false);
     const GeneratedProject filed(L"Filed", drawings, /*filed=*/true);
     const GeneratedProject large(L"Large", 10 * drawings, /*filed=*/true);
+    const std::optional<GeneratedProject> largest =
+        withLargest
+            ? std::optional<GeneratedProject>(std::in_place, L"Largest", 30 * drawings, /*filed=*/true)
+            : std::nullopt;
     const auto unpublished = generateDrawing(standard.folder() + L"new.drawing", /*mixes=*/tenth);
     const auto consumer = referenceDrawings(standard, tenth);
+    const auto filedConsumer = referenceDrawings(filed, tenth);
+    const auto largeConsumer = referenceDrawings(large, tenth);
+    VrelProduct::switchToDrawing(nullptr);
     ::sync();
 
     const auto read = [&] { listAndReadFiles(standard); };
     measure("read", read, read);
+    const auto readInParallel = [&] { listAndReadFilesInParallel(standard); };
+    measure("read-parallel", readInParallel, readInParallel);
     measureOpening("open", standard);
     measurePublishing(standard, *unpublished);
     measure(
@@ -188,16 +309,33 @@ void run(const fs::path& folder, std::size_t drawings) {
     measureValidation("validate", standard);
     measureOpening("open-filed", filed);
     measureOpening("open-filed-large", large);
+    if (largest)
+        measureOpening("open-filed-largest", *largest);
+    measureReferencing("reference", filed, tenth);
+    measureReferencing("reference-large", large, tenth);
+    measureEditedSynchronizing("synchronize-edited", filed, *filedConsumer, tenth);
+    measureEditedSynchronizing("synchronize-edited-large", large, *largeConsumer, tenth);
     MedianReporter medians;
     benchmark::RunSpecifiedBenchmarks(&medians);
 
+    const std::vector<double> memory = measureInChild(kMemoryMode, large, folder / "memory");
+    const std::vector<double> latency =
+        measureInChild(kLatencyMode, standard, folder / "latency", VREL_FILE_LATENCY_LIBRARY);
     std::printf("\nThe standard project has %zu shortcuts.\n", standard.shortcutCount());
     printFigure("open-vs-read", medians.ratio("open", "read"), 2.5);
     printFigure("open-growth", medians.ratio("open-filed-large", "open-filed"), 20);
-    printFigure("kb-per-shortcut", measureMemoryGrowth(large, folder / "memory"), 6);
+    printFigure("kb-per-shortcut", memory.at(0), 2.5);
+    printFigure("kb-after-reopen", memory.at(1), 2.5);
     printFigure("publish-vs-open", medians.ratio("publish", "open"), 4);
     printFigure("sync-vs-open", medians.ratio("synchronize", "open"), 4);
     printFigure("validate-growth", medians.ratio("validate", "validate-small"), 15);
+    printFigure("validate-latency", latency.at(0) / medians.median("validate"), 10);
+    printFigure("stats-per-shortcut", latency.at(1), 1);
+    printFigure("references-growth", medians.ratio("reference-large", "reference"), 1.5);
+    printFigure("sync-growth", medians.ratio("synchronize-edited-large", "synchronize-edited"), 2);
+    if (largest)
+        printFigure("open-filed-growth", medians.ratio("open-filed-largest", "open-filed-large"), 3.5);
+    printFigure("open-vs-parallel-read", medians.ratio("open", "read-parallel"), 2);
 }
 
 }  // namespace
@@ -207,9 +345,14 @@ int main(int argc, char** argv) {
         benchmark::Initialize(&argc, argv);
         if (argc == 4 && argv[1] == kMemoryMode) {
             writeMemoryGrowth(argv[2], argv[3]);
+        } else if (argc == 4 && argv[1] == kLatencyMode) {
+            writeValidationUnderLatency(argv[2], argv[3]);
         } else {
-            require(argc == 2 || argc == 3, "the arguments are FOLDER [DRAWINGS]");
-            run(fs::absolute(argv[1]), argc == 3 ? std::stoul(argv[2]) : kStandardDrawings);
+            const bool withLargest = argc > 1 && argv[1] == kLargeOption;
+            argv += withLargest;
+            argc -= withLargest;
+            require(argc == 2 || argc == 3, "the arguments are [--large] FOLDER [DRAWINGS]");
+            run(fs::absolute(argv[1]), argc == 3 ? std::stoul(argv[2]) : kStandardDrawings, withLargest);
         }
         return EXIT_SUCCESS;
     } catch (const std::exception& error) {
