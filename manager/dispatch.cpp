@@ -4,12 +4,22 @@
 
 #include "datashortcut/manager_impl.h"
 #include "manager/stopwatch.h"
+#include "platform/base/drawing_loader.h"
 #include "platform/base/reference_registry.h"
 #include "platform/base/references.h"
 #include "platform/host/application.h"
 #include "references/objects.h"
 
 namespace VrelDataSharing {
+namespace {
+
+/// Keeps every source drawing that is read while it lasts, so that the references of one call share it.
+VrelDatabaseGlobalCacheScope holdSourceDrawings() {
+    return VrelDatabaseGlobalCacheScope(
+        VrelDatabaseGlobalCacheScope::getGlobalCacheService(zkrxServiceKey<VrelDatabaseGlobalCache>()));
+}
+
+}  // namespace
 
 VrelShortcutOperation VrelDataSharingManagerImpl::getShortcutOperation(std::int32_t type, std::int32_t kind) {
     for (auto [record, last] = getOperationRegistry().equal_range(type); record != last; ++record) {
@@ -21,6 +31,7 @@ VrelShortcutOperation VrelDataSharingManagerImpl::getShortcutOperation(std::int3
 
 bool VrelDataSharingManagerImpl::createReferences(const VrelShortcutList& shortcuts,
                                                   bool useCommandSettings) {
+    const VrelDatabaseGlobalCacheScope sourceDrawings = holdSourceDrawings();
     bool all = true;
     VrelShortcutList created;
     for (const VrelShortcutPair& shortcut : shortcuts) {
@@ -42,6 +53,7 @@ bool VrelDataSharingManagerImpl::createReferences(const VrelShortcutList& shortc
 
 bool VrelDataSharingManagerImpl::createDataReferences(const VrelShortcutList& shortcuts,
                                                       bool useCommandSettings) {
+    const VrelDatabaseGlobalCacheScope sourceDrawings = holdSourceDrawings();
     bool all = true;
     for (const VrelShortcutPair& shortcut : shortcuts) {
         if (const VrelShortcutOperation create =

@@ -6,6 +6,8 @@
 #include <boost/multi_index_container.hpp>
 
 #include "platform/base/shortcut_pair.h"
+#include "platform/os/path_text.h"
+#include "platform/os/text.h"
 
 namespace VrelDataSharing {
 
@@ -22,6 +24,14 @@ template <class Tag, class Key, Key (VrelShortcutPair::*Accessor)() const>
 using PairIndex = boost::multi_index::ordered_non_unique<
     boost::multi_index::tag<Tag>, boost::multi_index::const_mem_fun<VrelShortcutPair, Key, Accessor>>;
 
+/// Orders drawing paths without case and without a trailing separator, so that an equal range holds every
+/// spelling that names one drawing.
+struct DrawingPathOrder {
+    bool operator()(std::wstring_view a, std::wstring_view b) const {
+        return VrelOs::compareNoCase(VrelOs::withoutTrailingSeparator(a), VrelOs::withoutTrailingSeparator(b)) < 0;
+    }
+};
+
 /// The indices read through the pairs' pointers, so whatever they order by may change only inside `modify`.
 struct VrelShortcutPairContainer
     : boost::multi_index_container<
@@ -30,7 +40,11 @@ struct VrelShortcutPairContainer
               boost::multi_index::ordered_unique<boost::multi_index::tag<ByPair>,
                                                  boost::multi_index::identity<VrelShortcutPair>>,
               PairIndex<ByObjectName, const std::wstring&, &VrelShortcutPair::getName>,
-              PairIndex<BySourceDrawing, const std::wstring&, &VrelShortcutPair::getSourceDrawingPath>,
+              boost::multi_index::ordered_non_unique<
+                  boost::multi_index::tag<BySourceDrawing>,
+                  boost::multi_index::const_mem_fun<VrelShortcutPair, const std::wstring&,
+                                                    &VrelShortcutPair::getSourceDrawingPath>,
+                  DrawingPathOrder>,
               PairIndex<ByClassName, const std::wstring&, &VrelShortcutPair::getClassName>,
               PairIndex<ByValueType, std::int32_t, &VrelShortcutPair::getType>,
               PairIndex<ByObjectHandle, ZkDbHandle, &VrelShortcutPair::getHandle>,

@@ -143,11 +143,9 @@ VrelShortcutList VrelDataObjectFiler::findByStatus(bool current, bool keySide) c
 
 std::size_t VrelDataObjectFiler::findBySourceDrawing(const std::wstring& drawingPath,
                                                      VrelShortcutList& found) const {
-    VrelShortcutList matches;
-    std::copy_if(m_shortcuts->begin(), m_shortcuts->end(), std::back_inserter(matches),
-                 [&](const VrelShortcutPair& pair) {
-                     return isSameDrawingPath(pair.getSourceDrawingPath(), drawingPath);
-                 });
+    const auto [first, last] = m_shortcuts->get<BySourceDrawing>().equal_range(drawingPath);
+    VrelShortcutList matches(first, last);
+    std::sort(matches.begin(), matches.end());
     found = std::move(matches);
     return found.size();
 }

@@ -8,6 +8,7 @@
 #include "datashortcut/sample_line_ops.h"
 #include "datashortcut/surface_ops.h"
 #include "datashortcut/view_frame_group_ops.h"
+#include "platform/base/drawing_loader.h"
 #include "platform/base/registries.h"
 #include "platform/base/value_store.h"
 #include "references/network_ops.h"
@@ -369,6 +370,18 @@ TEST_F(References, TheManagerReportsWhatWasCreatedAndGoesOnAfterAFailure) {
         << "a type without an operation is skipped";
     EXPECT_FALSE(manager.createDataReferences({broken, shortcut(L"Water")}));
     EXPECT_THAT(namesOf(target.references()), ElementsAre(L"Sewer", L"Water"));
+}
+
+TEST_F(References, ACallReadsEachSourceDrawingOnce) {
+    using Create = bool (VrelDataSharingManager::*)(const VrelShortcutList&);
+    for (const Create makeReferences : {Create(&VrelDataSharingManager::createReferences),
+                                Create(&VrelDataSharingManager::createDataReferences)}) {
+        const std::size_t reads = getDrawingLoader().readCount();
+        EXPECT_TRUE((manager.*makeReferences)(shortcuts()));
+        EXPECT_EQ(getDrawingLoader().readCount(), reads + 1);
+        EXPECT_THAT(target.references(), SizeIs(shortcuts().size()));
+        ASSERT_TRUE(manager.promoteReferences({}));
+    }
 }
 
 TEST_F(References, AFailedPromotionShowsAndTheOthersStillRun) {

@@ -70,6 +70,34 @@ TEST_F(Store, AnswersThroughEveryIndex) {
     EXPECT_TRUE(store.isLoaded() && !store.isWritable() && !store.contains(lost));
 }
 
+TEST_F(Store, FindsADrawingsShortcutsInPairOrderUnderEverySpellingAndAfterAReplacement) {
+    const VrelShortcutPair road = stored(L"Road");
+    VrelDataShortcutKey moved = *road.getKey();
+    moved.setSourceDrawingPath(L"/elsewhere.drawing");
+    VrelDataShortcutValue movedValue = *road.getValue();
+    movedValue.setSourceDrawingPath(L"/elsewhere.drawing");
+    ASSERT_TRUE(store.replaceShortcut(road, &moved, &movedValue));
+
+    const auto expected = [this](const std::wstring& path) {
+        VrelShortcutList all = store.getShortcuts(/*missingFilesOnly=*/false);
+        std::erase_if(all, [&](const VrelShortcutPair& pair) {
+            return !isSameDrawingPath(pair.getSourceDrawingPath(), path);
+        });
+        return namesOf(all);
+    };
+    const std::wstring file = source.file.text();
+    for (const std::wstring& spelling : {file, VrelOs::foldCase(file), file + L'/', std::wstring(L"/ELSEWHERE.drawing/"),
+                                         std::wstring(L"/elsewhere.drawing"), std::wstring(L"/nowhere.drawing")}) {
+        VrelShortcutList found{road};
+        const std::size_t count = store.findBySourceDrawing(spelling, found);
+        EXPECT_EQ(count, found.size()) << VrelOs::toUtf8(spelling);
+        EXPECT_EQ(namesOf(found), expected(spelling)) << VrelOs::toUtf8(spelling);
+    }
+    VrelShortcutList found;
+    EXPECT_EQ(store.findBySourceDrawing(L"/ELSEWHERE.drawing", found), 1U);
+    EXPECT_EQ(store.findBySourceDrawing(file, found), 3U);
+}
+
 TEST_F(Store, FiltersByFolder) {
     const VrelShortcutList pairs{another(L"d", 1001), another(L"c", 1002), another(L"b", 1003),
                                  another(L"a", 1004)};
