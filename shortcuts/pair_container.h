@@ -28,7 +28,8 @@ using PairIndex = boost::multi_index::ordered_non_unique<
 /// spelling that names one drawing.
 struct DrawingPathOrder {
     bool operator()(std::wstring_view a, std::wstring_view b) const {
-        return VrelOs::compareNoCase(VrelOs::withoutTrailingSeparator(a), VrelOs::withoutTrailingSeparator(b)) < 0;
+        return VrelOs::compareNoCase(VrelOs::withoutTrailingSeparator(a),
+                                     VrelOs::withoutTrailingSeparator(b)) < 0;
     }
 };
 

@@ -375,7 +375,7 @@ TEST_F(References, TheManagerReportsWhatWasCreatedAndGoesOnAfterAFailure) {
 TEST_F(References, ACallReadsEachSourceDrawingOnce) {
     using Create = bool (VrelDataSharingManager::*)(const VrelShortcutList&);
     for (const Create makeReferences : {Create(&VrelDataSharingManager::createReferences),
-                                Create(&VrelDataSharingManager::createDataReferences)}) {
+                                        Create(&VrelDataSharingManager::createDataReferences)}) {
         const std::size_t reads = getDrawingLoader().readCount();
         EXPECT_TRUE((manager.*makeReferences)(shortcuts()));
         EXPECT_EQ(getDrawingLoader().readCount(), reads + 1);

@@ -86,8 +86,9 @@ TEST_F(Store, FindsADrawingsShortcutsInPairOrderUnderEverySpellingAndAfterARepla
         return namesOf(all);
     };
     const std::wstring file = source.file.text();
-    for (const std::wstring& spelling : {file, VrelOs::foldCase(file), file + L'/', std::wstring(L"/ELSEWHERE.drawing/"),
-                                         std::wstring(L"/elsewhere.drawing"), std::wstring(L"/nowhere.drawing")}) {
+    for (const std::wstring& spelling :
+         {file, VrelOs::foldCase(file), file + L'/', std::wstring(L"/ELSEWHERE.drawing/"),
+          std::wstring(L"/elsewhere.drawing"), std::wstring(L"/nowhere.drawing")}) {
         VrelShortcutList found{road};
         const std::size_t count = store.findBySourceDrawing(spelling, found);
         EXPECT_EQ(count, found.size()) << VrelOs::toUtf8(spelling);
