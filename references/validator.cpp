@@ -20,6 +20,11 @@ bool isAccessible(const VrelFilename& file) {
                                                                 : file.isAccessible();
 }
 
+/// A drawing that was read from that very path during the run counts as found there, without looking again.
+bool isSourcePresent(const ZkDbDatabase* sourceDrawing, const VrelFilename& source) {
+    return (sourceDrawing && sourceDrawing->originalFileName() == source.text()) || source.exists();
+}
+
 /// Corridors come last in each group, so that the verdicts on what they are built on are known by then.
 std::map<std::wstring, VrelShortcutList> groupBySourceDrawing(const VrelShortcutList& shortcuts) {
     std::map<std::wstring, VrelShortcutList> groups;
@@ -172,7 +177,7 @@ VrelShortcutCheckResult VrelDataObjectValidator::validateShortcut(ZkDbDatabase* 
                                                                   const VrelShortcutPair& shortcut,
                                                                   bool& changed, Run& run) {
     changed = false;
-    if (const VrelFilename source(shortcut.getSourceDrawingPath()); !source.exists()) {
+    if (const VrelFilename source(shortcut.getSourceDrawingPath()); !isSourcePresent(sourceDrawing, source)) {
         m_contextual->onSourceDrawingMissing(source, shortcut);
         changed = setShortcutCurrent(shortcut, false);
         return kSourceDrawingMissing;

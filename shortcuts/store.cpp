@@ -1,7 +1,11 @@
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "datashortcut/errors.h"
 #include "datashortcut/filer.h"
+#include "platform/os/files.h"
+#include "platform/os/text.h"
 #include "shortcuts/pair_container.h"
 #include "shortcuts/pairs.h"
 
@@ -67,6 +71,35 @@ private:
     std::size_t& m_position;
 };
 
+/// Tells which files exist from one listing of each folder, read when first asked. A file that the listing
+/// does not show is looked for once more, so a miss costs what it did before and a hit costs nothing.
+class FolderListings {
+public:
+    bool exists(const VrelFilename& file) {
+        const std::wstring leaf = file.leafName();
+        const std::wstring_view path = file.text();
+        if (leaf.empty() || !path.ends_with(leaf))
+            return file.exists();
+        const Names& names = namesIn(path.substr(0, path.size() - leaf.size()));
+        return names.contains(leaf) || file.exists();
+    }
+
+private:
+    using Names = std::set<std::wstring, VrelOs::LessNoCase>;
+
+    const Names& namesIn(std::wstring_view folder) {
+        const auto [entry, isNew] = m_folders.try_emplace(std::wstring(folder));
+        if (isNew) {
+            for (VrelOs::FolderEntry& found :
+                 VrelOs::listFolder(folder).value_or(std::vector<VrelOs::FolderEntry>{}))
+                entry->second.insert(std::move(found.name));
+        }
+        return entry->second;
+    }
+
+    std::map<std::wstring, Names> m_folders;
+};
+
 }  // namespace
 
 VrelDataObjectFilerContextual::~VrelDataObjectFilerContextual() = default;
@@ -110,11 +143,12 @@ VrelShortcutPair VrelDataObjectFiler::findStored(const VrelShortcutPair& pair) c
 
 VrelShortcutList VrelDataObjectFiler::getShortcuts(bool missingFilesOnly) const {
     VrelShortcutList found;
+    FolderListings listings;
     std::copy_if(
         m_shortcuts->begin(), m_shortcuts->end(), std::back_inserter(found),
         [&](const VrelShortcutPair& pair) {
             return !missingFilesOnly ||
-                   (pair.isValid() && !VrelFilename(pair.getValue()->getShortcutFilePath()).exists());
+                   (pair.isValid() && !listings.exists(VrelFilename(pair.getValue()->getShortcutFilePath())));
         });
     return found;
 }
