@@ -118,10 +118,14 @@ VrelDataObjectFiler::VrelDataObjectFiler()
     : m_shortcuts(std::make_unique<VrelShortcutPairContainer>()),
       m_contextual(std::make_unique<VrelDataObjectFilerContextual>()) {}
 
-VrelDataObjectFiler::~VrelDataObjectFiler() { waitForBackgroundLoad(); }
+VrelDataObjectFiler::~VrelDataObjectFiler() {
+    waitForBackgroundLoad();
+    leaveOwnLoad();
+}
 
 void VrelDataObjectFiler::setContextual(std::unique_ptr<VrelDataObjectFilerContextual> contextual) {
     waitForBackgroundLoad();
+    keepContextualForOwnLoad();
     m_contextual = contextual ? std::move(contextual) : std::make_unique<VrelDataObjectFilerContextual>();
 }
 

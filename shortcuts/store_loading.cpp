@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
@@ -118,6 +120,34 @@ VrelShortcutList merge(const std::vector<VrelShortcutReadResult>& results, const
     return pairs;
 }
 
+/// The background load that runs on this thread, seen from the store's calls in its `onLoadFinished`. Those
+/// must not wait for the load they are part of, nor free what it still uses.
+struct OwnLoad {
+    VrelDataObjectFiler* store = nullptr;  ///< Null once the store is destroyed.
+    bool again = false;                    ///< `loadAsync` was called.
+    /// Replaced while their `onLoadFinished` runs; freed once it has returned.
+    std::vector<std::unique_ptr<VrelDataObjectFilerContextual>> retiredContextuals;
+};
+
+/// Points to a local of the load's thread procedure. A variable of this thread with a destructor would keep
+/// the module loaded as long as the thread lives.
+thread_local OwnLoad* tOwnLoad = nullptr;
+
+bool isOwnLoad(const VrelDataObjectFiler* store) { return tOwnLoad && tOwnLoad->store == store; }
+
+/// Logs what the action throws, and answers whether it returned.
+bool runLogged(const std::function<void()>& action, const std::wstring& failure) {
+    try {
+        action();
+        return true;
+    } catch (const std::exception& error) {
+        logMessage(failure + L' ' + VrelOs::fromUtf8(error.what()), kLogError);
+    } catch (...) {
+        logMessage(failure, kLogError);
+    }
+    return false;
+}
+
 }  // namespace
 
 VrelShortcutList VrelDataObjectFiler::readShortcutFolder() const {
@@ -138,10 +168,7 @@ VrelShortcutList VrelDataObjectFiler::readShortcutFolder() const {
 
 void VrelDataObjectFiler::load() {
     m_loading = true;
-    const VrelOs::ScopeExit endLoading([this] {
-        m_loading = false;
-        m_readingInBackground = false;
-    });
+    const VrelOs::ScopeExit endLoading([this] { m_loading = false; });
     m_writable = activeUtils()->createShortcutFolders(m_projectPath) ||
                  VrelDataSharingUtils::isOnCloudDrive(m_projectPath.text());
     m_shortcuts->clear();
@@ -165,6 +192,11 @@ void VrelDataObjectFiler::setLoaded(bool loaded) {
 }
 
 std::shared_future<unsigned> VrelDataObjectFiler::loadAsync() {
+    if (isOwnLoad(this)) {
+        tOwnLoad->again = true;
+        m_loading = true;
+        return m_backgroundLoad;
+    }
     waitForBackgroundLoad();
     // The manager and this table are made on first use and have no lock, so that must not happen on the new
     // thread.
@@ -172,8 +204,15 @@ std::shared_future<unsigned> VrelDataObjectFiler::loadAsync() {
     m_loading = true;
     m_readingInBackground = true;
     try {
-        m_backgroundLoad = std::async(std::launch::async, loadThreadProc, this);
+        std::promise<unsigned> finished;
+        m_backgroundLoad = finished.get_future().share();
+        // Ready once the thread has let go of everything, its own variables included. Unlike a task's
+        // future, it never joins the thread, so the store can also be destroyed from its own callback.
+        std::thread([this, finished = std::move(finished)]() mutable {
+            finished.set_value_at_thread_exit(loadThreadProc(this));
+        }).detach();
     } catch (...) {
+        m_backgroundLoad = {};
         m_loading = false;
         m_readingInBackground = false;
         throw;
@@ -185,22 +224,42 @@ unsigned VrelDataObjectFiler::loadThreadProc(void* store) {
     auto* const filer = static_cast<VrelDataObjectFiler*>(store);
     if (!filer)
         return 0;
-    const std::wstring failure =
-        L"The data shortcuts of " + filer->m_projectPath.text() + L" could not be loaded.";
-    try {
-        filer->load();
-        filer->m_contextual->onLoadFinished();
-    } catch (const std::exception& error) {
-        logMessage(failure + L' ' + VrelOs::fromUtf8(error.what()), kLogError);
-    } catch (...) {
-        logMessage(failure, kLogError);
-    }
+    const std::wstring project = filer->m_projectPath.text();
+    OwnLoad own{filer};
+    tOwnLoad = &own;
+    const VrelOs::ScopeExit leave([&own] {
+        own.retiredContextuals.clear();
+        if (own.store)
+            own.store->m_readingInBackground = false;
+        tOwnLoad = nullptr;
+    });
+    do {
+        own.again = false;
+        if (!runLogged([filer] { filer->load(); },
+                       L"The data shortcuts of " + project + L" could not be loaded."))
+            break;
+        runLogged(
+            [filer] { filer->m_contextual->onLoadFinished(); },
+            L"The data shortcuts of " + project + L" were loaded, but the callback that followed failed.");
+    } while (own.again && own.store);
     return 0;
 }
 
 void VrelDataObjectFiler::waitForBackgroundLoad() const {
-    if (m_backgroundLoad.valid())
+    if (!isOwnLoad(this) && m_backgroundLoad.valid())
         m_backgroundLoad.wait();
+}
+
+void VrelDataObjectFiler::keepContextualForOwnLoad() {
+    if (isOwnLoad(this) && m_contextual)
+        tOwnLoad->retiredContextuals.push_back(std::move(m_contextual));
+}
+
+void VrelDataObjectFiler::leaveOwnLoad() {
+    if (!isOwnLoad(this))
+        return;
+    keepContextualForOwnLoad();
+    tOwnLoad->store = nullptr;
 }
 
 }  // namespace VrelDataSharing

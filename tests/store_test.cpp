@@ -345,6 +345,60 @@ TEST_F(Loading, InTheBackgroundRefusesAnOpenAndOutlastsNoStore) {
     filer.reset();
 }
 
+TEST_F(Loading, InTheBackgroundRefusesAnOpenUntilTheCallbackHasReturned) {
+    std::promise<void> called;
+    std::promise<void> release;
+    EXPECT_CALL(listenTo(store), onLoadFinished).WillOnce([&, gate = release.get_future().share()] {
+        called.set_value();
+        gate.wait();
+        EXPECT_TRUE(store.isLoaded());
+        EXPECT_THAT(store.getShortcuts(false), SizeIs(4));
+    });
+
+    const std::shared_future<unsigned> load = store.loadAsync();
+    called.get_future().wait();
+    EXPECT_FALSE(store.open(project, L"Bypass")) << "while the callback reads the store";
+    release.set_value();
+    load.wait();
+    EXPECT_TRUE(store.open(project, L"Bypass"));
+    EXPECT_THAT(errorsLogged, IsEmpty());
+}
+
+TEST_F(Loading, TheCallbackMayCallItsStoreWithoutWaitingForItself) {
+    using Filer = std::unique_ptr<VrelDataObjectFiler>;
+    const std::tuple<const char*, std::function<void(Filer&)>, int> calls[] = {
+        {"destroys it", [](Filer& filer) { filer.reset(); }, 1},
+        {"gives it another callback object", [](Filer& filer) { filer->setContextual(nullptr); }, 1},
+        {"loads it again", [](Filer& filer) { filer->loadAsync(); }, 2},
+    };
+    for (const auto& [what, call, loads] : calls) {
+        SCOPED_TRACE(what);
+        auto filer = std::make_unique<VrelDataObjectFiler>();
+        filer->open(project, L"");
+        std::atomic<int> finished = 0;
+        EXPECT_CALL(listenTo(*filer), onLoadFinished).Times(loads).WillRepeatedly([&] {
+            if (finished++ == 0)
+                call(filer);
+        });
+
+        filer->loadAsync().wait();
+        EXPECT_EQ(finished, loads);
+        if (filer) {
+            EXPECT_EQ(filer->getCount(), 4U);
+            EXPECT_TRUE(filer->open(project, L""));
+        }
+    }
+    EXPECT_THAT(errorsLogged, IsEmpty());
+}
+
+TEST_F(Loading, AFailingCallbackIsNotTakenForAFailedLoad) {
+    EXPECT_CALL(listenTo(store), onLoadFinished).WillOnce([] { throw std::runtime_error("no view"); });
+    store.loadAsync().wait();
+    EXPECT_EQ(store.getCount(), 4U);
+    EXPECT_THAT(errorsLogged, ElementsAre(L"The data shortcuts of " + project.text() +
+                                          L" were loaded, but the callback that followed failed. no view"));
+}
+
 TEST(Throttle, BoundsTheTasksAndVisitsEveryIndexOnce) {
     for (const std::uint32_t setting : {0U, 1U, 3U, 4'000'000'000U}) {
         const std::uint32_t limit = std::max(setting, 1U);

@@ -25,21 +25,26 @@ struct VrelShortcutPairContainer;
 class VREL_EXPORT VrelDataObjectFiler {
 public:
     VrelDataObjectFiler();
-    /// Waits for a background load.
+    /// Waits for a background load, unless called from that load's `onLoadFinished`.
     virtual ~VrelDataObjectFiler();
 
-    /// Takes ownership, after waiting for a background load. Null puts a default object in place.
+    /// Takes ownership, after waiting for a background load, unless called from that load's
+    /// `onLoadFinished`: then the object being called is freed once it has returned. Null puts a default
+    /// object in place.
     void setContextual(std::unique_ptr<VrelDataObjectFilerContextual> contextual);
 
     // Loading.
 
     /// Loads a project and answers whether it is writable. False, and no change, when the folder does not
-    /// exist or a load is under way.
+    /// exist or a load is under way, a background load until its `onLoadFinished` has returned.
     bool open(const VrelFilename& projectFolder, const std::wstring& description);
     /// Reads the project's files anew, on parallel tasks. A file that holds no usable shortcut is passed
     /// over. After an exception the store is empty.
     void load();
-    /// Runs `load`, then `onLoadFinished`, on a thread of its own. An exception there is logged.
+    /// Runs `load`, then `onLoadFinished`, on a thread of its own, after waiting for the one under way. An
+    /// exception of either is logged, each with a message of its own. The future is ready once the thread
+    /// has let go of the store. Called from that `onLoadFinished`, it waits for nothing: the same thread
+    /// loads again once the callback has returned, and the same future answers for both.
     std::shared_future<unsigned> loadAsync();
     static unsigned loadThreadProc(void* store);
     /// Forgets the project. The loaded flag stays.
@@ -119,7 +124,10 @@ public:
 
 private:
     VREL_INTERNAL VrelShortcutList readShortcutFolder() const;
+    /// None of these waits for or frees what a background load of this store on the calling thread uses.
     VREL_INTERNAL void waitForBackgroundLoad() const;
+    VREL_INTERNAL void keepContextualForOwnLoad();
+    VREL_INTERNAL void leaveOwnLoad();
 
     VrelFilename m_projectPath;
     bool m_writable = false;
@@ -127,7 +135,8 @@ private:
     std::unique_ptr<VrelShortcutPairContainer> m_shortcuts;
     std::atomic<bool> m_loaded = true;
     std::atomic<bool> m_loading = false;
-    /// Unlike the loading state, which `setLoaded` ends, this lasts until the background load is over.
+    /// Unlike the loading state, which `setLoaded` ends, this lasts until the background load's
+    /// `onLoadFinished` has returned.
     std::atomic<bool> m_readingInBackground = false;
     std::unique_ptr<VrelDataObjectFilerContextual> m_contextual;
     std::shared_future<unsigned> m_backgroundLoad;
