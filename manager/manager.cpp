@@ -35,7 +35,9 @@ VrelDataSharingManager::VrelDataSharingManager()
       m_impl(std::make_unique<VrelDataSharingManagerImpl>(m_defaultContextual.get(), m_defaultUtils)),
       m_activeUtils(&m_defaultUtils) {}
 
-VrelDataSharingManager::~VrelDataSharingManager() = default;
+// At process exit the module's statics go before its unload handler runs, and the host's statics may still
+// call in between.
+VrelDataSharingManager::~VrelDataSharingManager() { VrelDataSharingUtils::unregisterCallbacks(); }
 
 VrelDataSharingManager* VrelDataSharingManager::getInstance() {
     // Another thread that asks during the first use waits until it is done. The thread doing it, which the

@@ -1,5 +1,7 @@
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 #include "platform/base/callbacks.h"
 #include "platform/objects/alignment.h"
 #include "tests/support/sandbox.h"
@@ -29,6 +31,28 @@ TEST_F(Library, TheFiveCallbacksComeAndGoWithIt) {
         EXPECT_EQ(callbacksSet(), 0);
         EXPECT_EQ(dlopen(MODULE_FILE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "it is still mapped";
     }
+}
+
+/// Like a static object of the host whose destructor asks the module, after the module's own statics.
+void askTheModuleOnTheWayOut() {
+    const auto& callbacks = shortcutCallbacks();
+    if (callbacks.sharedClassTest)
+        callbacks.sharedClassTest(VrelDbAlignment::desc());
+    if (callbacks.valueProvider)
+        callbacks.valueProvider({}, L"");
+}
+
+TEST_F(Library, AtProcessExitTheCallbacksGoBeforeTheManager) {
+    EXPECT_EXIT(
+        {
+            if (!dlopen(MODULE_FILE, RTLD_NOW))
+                std::_Exit(2);
+            // Registered before the manager is made, so it runs after the manager is destroyed.
+            std::atexit(askTheModuleOnTheWayOut);
+            shortcutCallbacks().sharedClassTest(VrelDbAlignment::desc());
+            std::exit(0);
+        },
+        ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -206,6 +206,7 @@ public:
 
 private:
     VREL_INTERNAL VrelDataSharingManager();
+    /// Clears the five callbacks first, at process exit as at unload.
     VREL_INTERNAL ~VrelDataSharingManager();
 
     std::shared_ptr<VrelDataSharingUtilsData> m_utilsData;
