@@ -16,10 +16,23 @@ Folder* findCollatingSubFolder(const Folder* folder, const std::wstring& name) {
     return found == folder->m_children.end() ? nullptr : found->get();
 }
 
-/// A folder cannot take in itself or what holds it.
+/// Follows the links that the tree really has: a folder taken out of its parent still points to it.
+bool hangsBelow(const Folder& folder, const Folder& ancestor) {
+    for (const Folder* child = &folder; const Folder* const parent = child->m_parent; child = parent) {
+        if (std::ranges::none_of(parent->m_children,
+                                 [&](const auto& sibling) { return sibling.get() == child; }))
+            return false;
+        if (parent == &ancestor)
+            return true;
+    }
+    return false;
+}
+
+/// A folder cannot take in itself, what holds it, or what it holds: the source would meet itself among the
+/// target's namesakes.
 bool canReceive(const Folder* target, const Folder* source) {
     return target && source && target != source &&
-           !VrelDataShortcutFolderManager::isAncestorOf(source, target);
+           !VrelDataShortcutFolderManager::isAncestorOf(source, target) && !hangsBelow(*source, *target);
 }
 
 void copyEntries(Folder& target, const Folder& source) {

@@ -95,6 +95,31 @@ TEST_F(FolderTree, NamesakesAreMergedOrBothKept) {
     }
 }
 
+TEST_F(FolderTree, AStrategyRefusesASourceThatStillHangsBelowTheTarget) {
+    struct Shape {
+        std::vector<std::wstring_view> folders;
+        std::wstring_view merged;
+    };
+    const Shape shapes[] = {
+        {{L"T/X/X/Y1", L"T/X/X/Y2", L"T/X/X/Y3", L"T/X/X/Y4", L"T/X/Z"}, L"T/X"},
+        {{L"T/X/A", L"T/X/X/Y1"}, L"T/X"},
+        {{L"T/A/X/A/X/Y1", L"T/A/X/A/X/Y2"}, L"T/A/X"},
+    };
+    for (const ShortcutFolderMergeKind kind : {kMergeSameName, kKeepBoth}) {
+        for (const auto& [folders, merged] : shapes) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", source " << VrelOs::toUtf8(merged));
+            root()->m_children.clear();
+            for (const std::wstring_view path : folders)
+                folder(path);
+            tree.moveShortcut(shortcut(L"one"), folder(merged));
+            const std::wstring before = outline(*root());
+
+            VrelDataShortcutFolderManager::createMergeStrategy(kind)->merge(folder(L"T"), folder(merged));
+            EXPECT_EQ(outline(*root()), before);
+        }
+    }
+}
+
 TEST_F(FolderTree, AShortcutInSeveralFoldersIsUpdatedAndRemovedInAll) {
     tree.moveShortcut(shortcut(L"grid"), folder(L"a"));
     root()->m_shortcuts.insert(shortcut(L"grid"));

@@ -11,9 +11,10 @@ public:
     virtual ~ShortcutFolderMergeStrategy();
 
     /// Brings the source's sub-folders into the target, and its entries too unless the target is a root. What
-    /// is left of the source is the caller's to delete. Nothing happens when either is null, or the target is
-    /// the source or lies inside it. Folders are namesakes when the process's locale collates their names
-    /// as equal, with case.
+    /// is left of the source is the caller's to delete. Nothing happens when either is null, the target is
+    /// the source or lies inside it, or the source still hangs below the target; a source taken out of its
+    /// parent first is merged. Folders are namesakes when the process's locale collates their names as
+    /// equal, with case.
     virtual void merge(VrelDataShortcutFolder* target, VrelDataShortcutFolder* source) = 0;
 };
 
