@@ -204,13 +204,7 @@ std::shared_future<unsigned> VrelDataObjectFiler::loadAsync() {
     m_loading = true;
     m_readingInBackground = true;
     try {
-        std::promise<unsigned> finished;
-        m_backgroundLoad = finished.get_future().share();
-        // Ready once the thread has let go of everything, its own variables included. Unlike a task's
-        // future, it never joins the thread, so the store can also be destroyed from its own callback.
-        std::thread([this, finished = std::move(finished)]() mutable {
-            finished.set_value_at_thread_exit(loadThreadProc(this));
-        }).detach();
+        startBackgroundThread();
     } catch (...) {
         m_backgroundLoad = {};
         m_loading = false;
@@ -218,6 +212,19 @@ std::shared_future<unsigned> VrelDataObjectFiler::loadAsync() {
         throw;
     }
     return m_backgroundLoad;
+}
+
+void VrelDataObjectFiler::startBackgroundThread() {
+    std::promise<unsigned> finished;
+    m_backgroundLoad = finished.get_future().share();
+    // The thread may come to detach itself, when its callback destroys the store: not before it is stored.
+    std::promise<void> stored;
+    m_backgroundThread =
+        std::thread([this, stored = stored.get_future(), finished = std::move(finished)]() mutable {
+            stored.wait();
+            finished.set_value(loadThreadProc(this));
+        });
+    stored.set_value();
 }
 
 unsigned VrelDataObjectFiler::loadThreadProc(void* store) {
@@ -245,9 +252,9 @@ unsigned VrelDataObjectFiler::loadThreadProc(void* store) {
     return 0;
 }
 
-void VrelDataObjectFiler::waitForBackgroundLoad() const {
-    if (!isOwnLoad(this) && m_backgroundLoad.valid())
-        m_backgroundLoad.wait();
+void VrelDataObjectFiler::waitForBackgroundLoad() {
+    if (!isOwnLoad(this) && m_backgroundThread.joinable())
+        m_backgroundThread.join();
 }
 
 void VrelDataObjectFiler::keepContextualForOwnLoad() {
@@ -259,6 +266,7 @@ void VrelDataObjectFiler::leaveOwnLoad() {
     if (!isOwnLoad(this))
         return;
     keepContextualForOwnLoad();
+    m_backgroundThread.detach();
     tOwnLoad->store = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <thread>
 
 #include "datashortcut/filer_contextual.h"
 #include "datashortcut/folder.h"
@@ -43,8 +44,9 @@ public:
     void load();
     /// Runs `load`, then `onLoadFinished`, on a thread of its own, after waiting for the one under way. An
     /// exception of either is logged, each with a message of its own. The future is ready once the thread
-    /// has let go of the store. Called from that `onLoadFinished`, it waits for nothing: the same thread
-    /// loads again once the callback has returned, and the same future answers for both.
+    /// has let go of the store; the store's destructor joins the thread. Called from that `onLoadFinished`,
+    /// it waits for nothing: the same thread loads again once the callback has returned, and the same future
+    /// answers for both.
     std::shared_future<unsigned> loadAsync();
     static unsigned loadThreadProc(void* store);
     /// Forgets the project. The loaded flag stays.
@@ -124,8 +126,9 @@ public:
 
 private:
     VREL_INTERNAL VrelShortcutList readShortcutFolder() const;
+    VREL_INTERNAL void startBackgroundThread();
     /// None of these waits for or frees what a background load of this store on the calling thread uses.
-    VREL_INTERNAL void waitForBackgroundLoad() const;
+    VREL_INTERNAL void waitForBackgroundLoad();
     VREL_INTERNAL void keepContextualForOwnLoad();
     VREL_INTERNAL void leaveOwnLoad();
 
@@ -140,6 +143,7 @@ private:
     std::atomic<bool> m_readingInBackground = false;
     std::unique_ptr<VrelDataObjectFilerContextual> m_contextual;
     std::shared_future<unsigned> m_backgroundLoad;
+    std::thread m_backgroundThread;
 };
 
 }  // namespace VrelDataSharing
