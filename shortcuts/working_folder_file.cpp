@@ -1,5 +1,9 @@
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
 #include "datashortcut/working_folder_config.h"
 #include "manager/access.h"
+#include "platform/base/reporting.h"
 #include "platform/base/settings.h"
 #include "platform/host/application.h"
 #include "platform/utility/file_operations.h"
@@ -142,8 +146,11 @@ bool VrelWorkingFolderConfig::save() {
         if (entry.path.exists())
             writeEntry(appendXmlElement(top, "WorkingFolder"), entry, withUuids);
     }
-    if (!saveKeepingUnreadable(document, VrelFilename(m_filePath), m_fileUnreadable))
+    if (!saveKeepingUnreadable(document, VrelFilename(m_filePath), m_fileUnreadable)) {
+        logMessage(fmt::sprintf(L"The list of working folders could not be saved: %s", m_filePath),
+                   kLogError);
         return false;
+    }
     m_fileUnreadable = false;
     return true;
 }

@@ -113,8 +113,7 @@ bool VrelWorkingFolderConfig::addShortcutFolder(const VrelFilename& path, const 
             entry.descriptions[position] = description;
         }
     }
-    save();
-    return true;
+    return save();
 }
 
 VrelFilename VrelWorkingFolderConfig::listedSpellingOf(const VrelFilename& path) const {
@@ -157,8 +156,7 @@ bool VrelWorkingFolderConfig::setShortcutFolders(const std::vector<VrelFilename>
             entry.uuids[i] = old.uuids[was];
     }
     old = std::move(entry);
-    save();
-    return true;
+    return save();
 }
 
 void VrelWorkingFolderConfig::setCurrentWorkingFolder(const VrelFilename& path) {

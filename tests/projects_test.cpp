@@ -1,6 +1,7 @@
 #include "datashortcut/working_folder_config.h"
 #include "platform/base/drawing_settings.h"
 #include "platform/base/settings.h"
+#include "platform/os/faults.h"
 #include "platform/os/native_path.h"
 #include "product/product.h"
 #include "tests/support/project_fixture.h"
@@ -90,6 +91,49 @@ TEST_F(WorkingFolderList, AnUnreadableFileIsKeptBeforeItIsReplaced) {
     writeFile(file, "<WorkingFolders><Work");
     EXPECT_EQ(VrelWorkingFolderConfig().getCurrentWorkingFolder(), Utils::getProjDir());
     EXPECT_EQ(contentOf(backup), "<WorkingFolders><Work");
+}
+
+TEST_F(WorkingFolderList, AFailedSaveIsAnsweredAndLoggedWithThePath) {
+    const std::pair<const char*, std::function<bool()>> writers[] = {
+        {"add", [&] { return list.addShortcutFolder(work + L"P2", L"second", L"id2"); }},
+        {"replace",
+         [&] {
+             return list.setShortcutFolders({work + L"P2", work + L"P1"});
+         }},
+    };
+    const std::pair<const char*, std::function<bool(const std::function<bool()>&)>> faults[] = {
+        {"read-only file",
+         [&](const auto& write) {
+             setReadOnly(file);
+             const bool answer = write();
+             setReadOnly(file, false);
+             return answer;
+         }},
+        {"full disk", [](const auto& write) { return (FullDisk(), write()); }},
+        {"failing rename",
+         [](const auto& write) {
+             const VrelOs::ScopedFault fault(
+                 {.call = VrelOs::FileCall::Rename, .pathContains = L"ShortcutFolders"});
+             return write();
+         }},
+    };
+    ASSERT_TRUE(list.addShortcutFolder(work + L"P1", L"first", L"id1"));
+    for (const auto& [writer, write] : writers) {
+        const std::string before = contentOf(file);
+        for (const auto& [fault, underFault] : faults) {
+            errorsLogged.clear();
+            EXPECT_FALSE(underFault(write)) << writer << ", " << fault;
+            EXPECT_EQ(contentOf(file), before) << writer << ", " << fault;
+            EXPECT_THAT(errorsLogged, ElementsAre(HasSubstr(file.text()))) << writer << ", " << fault;
+        }
+        EXPECT_TRUE(write()) << writer;
+        std::vector<VrelFilename> paths;
+        Texts descriptions;
+        Texts uuids;
+        VrelWorkingFolderConfig().getShortcutFolders(paths, descriptions, uuids);
+        EXPECT_THAT(paths, Contains(work + L"P2")) << writer;
+        EXPECT_THAT(uuids, Contains(L"id2")) << writer;
+    }
 }
 
 TEST_F(WorkingFolderList, TheLaterCurrentProjectWinsAndIdsAreWrittenOnlyWithAssociation) {

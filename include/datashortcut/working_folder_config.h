@@ -22,7 +22,7 @@ struct VrelWorkingFolderEntry {
 /// The user's working folders, kept in "ShortcutFolders.xml" unless the registry overrides the current one.
 ///
 /// It is no cache: the first four queries read registry and file anew, and every change is saved at once. A
-/// failed save is not reported. Main thread only.
+/// failed save is logged with the file's path; the change then stays in memory only. Main thread only.
 class VREL_EXPORT VrelWorkingFolderConfig {
 public:
     /// A user who has no list yet gets one with the default working folder.
@@ -44,11 +44,12 @@ public:
     std::wstring getShortcutFolderUuid(const std::wstring& path) const;
     std::wstring getFilePath() const;
 
-    /// Makes a project the current one of the current working folder. False when the list is empty.
+    /// Makes a project the current one of the current working folder. False when the list is empty or the
+    /// file could not be saved.
     bool addShortcutFolder(const VrelFilename& path, const std::wstring& description,
                            const std::wstring& uuid);
     /// Replaces that working folder's projects; those it had keep description and id. False when the list is
-    /// empty.
+    /// empty or the file could not be saved.
     bool setShortcutFolders(const std::vector<VrelFilename>& paths);
     void setCurrentWorkingFolder(const VrelFilename& path);
 
