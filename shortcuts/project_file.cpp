@@ -5,6 +5,19 @@
 #include "platform/utility/file_operations.h"
 
 namespace VrelDataSharing {
+namespace {
+
+std::string documentElementOf(const VrelXmlDocument& document) {
+    return document.node().selectSingleNode("/*").name();
+}
+
+/// A well-formed file of another shape, from another version say, is not ours to drop either.
+bool holdsTheSameKind(const VrelFilename& file, const VrelXmlDocument& document) {
+    VrelXmlDocument old;
+    return old.load(file) && documentElementOf(old) == documentElementOf(document);
+}
+
+}  // namespace
 
 VrelFilename shortcutsFolderOf(const VrelFilename& projectFolder) {
     return projectFolder + VrelDataSharingUtilsData().m_shortcutsFolderName;
@@ -22,7 +35,8 @@ VrelXmlNode beginSharedDocument(VrelXmlDocument& document, const char* rootName)
 
 bool saveKeepingUnreadable(const VrelXmlDocument& document, const VrelFilename& file, bool wasUnreadable) {
     const auto status = file.getAttributeData();
-    const bool needsBackup = status && status->size > 0 && (wasUnreadable || !VrelXmlDocument().load(file));
+    const bool needsBackup =
+        status && status->size > 0 && (wasUnreadable || !holdsTheSameKind(file, document));
     if (needsBackup && !VrelWin32Utils::copyFile(file, VrelFilename(file.text() + L".bak")))
         return false;
     return document.save(file) == VrelOs::SaveResult::Saved;

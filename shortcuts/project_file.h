@@ -21,8 +21,8 @@ void announceDrawingFolders(const std::wstring& serverDwgPath, const std::wstrin
 VrelXmlNode beginSharedDocument(VrelXmlDocument& document, const char* rootName);
 
 /// Saves a document over a file that is rewritten as a whole. When the file is not empty, and `wasUnreadable`
-/// or it does not load now, it is first copied to its name with ".bak" appended; without that copy nothing is
-/// saved.
+/// or it does not load now as a document with the same element, it is first copied to its name with ".bak"
+/// appended; without that copy nothing is saved.
 bool saveKeepingUnreadable(const VrelXmlDocument& document, const VrelFilename& file, bool wasUnreadable);
 
 }  // namespace VrelDataSharing

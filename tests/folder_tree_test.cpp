@@ -241,4 +241,19 @@ TEST_F(FolderTree, AnUnreadableFileIsKeptBeforeItIsReplaced) {
     EXPECT_EQ(contentOf(file), "damaged meanwhile");
 }
 
+TEST_F(FolderTree, AFileOfAnotherShapeIsKeptBeforeItIsReplaced) {
+    const VrelFilename backup(file.text() + L".bak");
+    for (const auto& [bytes, isOurs] :
+         {std::pair("<ShortcutFolders/>", true),
+          {"<FolderTrees version='9'><RootFolder entityType='1' alignType='0'/></FolderTrees>", false}}) {
+        fs::remove(native(backup));
+        writeFile(file, bytes);
+        EXPECT_TRUE(tree.load(project, true)) << bytes;
+        EXPECT_TRUE(folder(L"new") && tree.save()) << bytes;
+        EXPECT_EQ(backup.exists() ? contentOf(backup) : "", isOurs ? "" : bytes);
+        EXPECT_TRUE(tree.load(project, true));
+        EXPECT_EQ(outline(*root()), L"new()") << bytes;
+    }
+}
+
 }  // namespace

@@ -136,6 +136,23 @@ TEST_F(WorkingFolderList, AFailedSaveIsAnsweredAndLoggedWithThePath) {
     }
 }
 
+TEST_F(WorkingFolderList, AFileOfAnotherShapeIsKeptBeforeItIsReplaced) {
+    const VrelFilename backup(file.text() + L".bak");
+    for (const auto& [bytes, isOurs] : {std::pair("<WorkingFolders/>", true),
+                                        {"<Folders version='9'><WorkingFolder path='/w'/></Folders>", false},
+                                        {"<WorkingFolders/>", true}}) {
+        fs::remove(native(backup));
+        writeFile(file, bytes);
+        EXPECT_TRUE(list.load()) << bytes;
+        list.setCurrentWorkingFolder(work);
+        EXPECT_EQ(backup.exists(), !isOurs) << bytes;
+        if (!isOurs) {
+            EXPECT_EQ(contentOf(backup), bytes);
+        }
+        EXPECT_EQ(VrelWorkingFolderConfig().getCurrentWorkingFolder(), work) << bytes;
+    }
+}
+
 TEST_F(WorkingFolderList, TheLaterCurrentProjectWinsAndIdsAreWrittenOnlyWithAssociation) {
     writeFile(file, "<WorkingFolders><WorkingFolder path='" + native(work).native() +
                         "' current='true'><ShortcutFolder path='/p/A' desc='a' current='true' uuid='id-A'/>"

@@ -112,6 +112,8 @@ VrelXmlNode VrelXmlNode::selectSingleNode(const char* xpath) const {
     return VrelXmlNode(pugi::xml_node(m_node).select_node(xpath).node().internal_object());
 }
 
+std::string VrelXmlNode::name() const { return pugi::xml_node(m_node).name(); }
+
 std::wstring VrelXmlNode::text() const {
     std::wstring text;
     for (const pugi::xml_node child : pugi::xml_node(m_node)) {

@@ -27,6 +27,8 @@ public:
     std::vector<VrelXmlNode> selectNodes(const char* xpath) const;
     VrelXmlNode selectSingleNode(const char* xpath) const;
 
+    /// Empty for the document itself and for a null node.
+    std::string name() const;
     std::wstring text() const;
     void setText(std::wstring_view text) const;
 
