@@ -1,6 +1,10 @@
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
 #include <algorithm>
 
 #include "manager/access.h"
+#include "platform/base/reporting.h"
 #include "platform/base/settings.h"
 #include "platform/base/shortcut_element.h"
 #include "platform/os/text.h"
@@ -131,6 +135,11 @@ VrelDataShortcutFolderManager::~VrelDataShortcutFolderManager() {
 const wchar_t* VrelDataShortcutFolderManager::getFileName() { return L"ShortcutsFolders.xml"; }
 
 void VrelDataShortcutFolderManager::clear() {
+    forgetTrees();
+    m_unsavedTreesOfOtherProjects.clear();
+}
+
+void VrelDataShortcutFolderManager::forgetTrees() {
     m_rootFolders.clear();
     m_projectFolder = m_filePath = {};
     m_dirty = m_dirtyOnlyForMissingFile = m_fileUnreadable = false;
@@ -141,16 +150,18 @@ bool VrelDataShortcutFolderManager::load(const VrelFilename& projectFolder, bool
     save();
     const bool hasUnsavedEdits = m_dirty && !m_dirtyOnlyForMissingFile;
     if (hasUnsavedEdits && projectFolder == m_projectFolder && projectFolder.exists()) {
-        EntryResolver resolver;
-        for (const auto& [types, root] : m_rootFolders)
-            forEachFolder(*root, [&](Folder& folder) { resolver.refile(folder); });
+        refileEntries();
         return true;
     }
+    if (hasUnsavedEdits)
+        setAsideUnsavedEdits();
 
-    clear();
+    forgetTrees();
     if (!projectFolder.exists() ||
         !VrelOs::startsWithNoCase(projectFolder.text(), theManager().getWorkingFolder().text()))
         return false;
+    if (takeUpUnsavedEdits(projectFolder))
+        return true;
     m_filePath = findTreeFile(projectFolder);
     if (m_filePath.empty() && !createIfMissing)
         return false;
@@ -164,6 +175,33 @@ bool VrelDataShortcutFolderManager::load(const VrelFilename& projectFolder, bool
         m_fileUnreadable = true;
     }
     return !m_fileUnreadable;
+}
+
+void VrelDataShortcutFolderManager::setAsideUnsavedEdits() {
+    m_unsavedTreesOfOtherProjects.insert_or_assign(
+        m_projectFolder, UnsavedTrees{std::exchange(m_rootFolders, {}), m_filePath, m_fileUnreadable});
+}
+
+bool VrelDataShortcutFolderManager::takeUpUnsavedEdits(const VrelFilename& projectFolder) {
+    const auto found = m_unsavedTreesOfOtherProjects.find(projectFolder);
+    if (found == m_unsavedTreesOfOtherProjects.end())
+        return false;
+    UnsavedTrees& unsaved = found->second;
+    m_rootFolders = std::move(unsaved.roots);
+    m_projectFolder = projectFolder;
+    m_filePath = unsaved.filePath;
+    m_fileUnreadable = unsaved.fileUnreadable;
+    m_dirty = true;
+    m_unsavedTreesOfOtherProjects.erase(found);
+    refileEntries();
+    save();
+    return true;
+}
+
+void VrelDataShortcutFolderManager::refileEntries() {
+    EntryResolver resolver;
+    for (const auto& [types, root] : m_rootFolders)
+        forEachFolder(*root, [&](Folder& folder) { resolver.refile(folder); });
 }
 
 bool VrelDataShortcutFolderManager::readFile() {
@@ -194,8 +232,11 @@ bool VrelDataShortcutFolderManager::save() {
         if (!writeFolder(*root, appendXmlElement(top, "RootFolder"), /*depth=*/0))
             return false;
     }
-    if (!saveKeepingUnreadable(document, m_filePath, m_fileUnreadable))
+    if (!saveKeepingUnreadable(document, m_filePath, m_fileUnreadable)) {
+        logMessage(fmt::sprintf(L"The shortcut folders could not be saved: %s", m_filePath.text()),
+                   kLogError);
         return false;
+    }
     m_dirty = m_dirtyOnlyForMissingFile = m_fileUnreadable = false;
     return true;
 }

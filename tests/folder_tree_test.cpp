@@ -1,4 +1,5 @@
 #include "platform/base/settings.h"
+#include "platform/os/faults.h"
 #include "tests/support/project_fixture.h"
 
 namespace {
@@ -253,6 +254,41 @@ TEST_F(FolderTree, AFileOfAnotherShapeIsKeptBeforeItIsReplaced) {
         EXPECT_EQ(backup.exists() ? contentOf(backup) : "", isOurs ? "" : bytes);
         EXPECT_TRUE(tree.load(project, true));
         EXPECT_EQ(outline(*root()), L"new()") << bytes;
+    }
+}
+
+TEST_F(FolderTree, EditsThatCouldNotBeSavedAtASwitchStayWithTheirProject) {
+    const VrelFilename other = makeProject(work + L"P2");
+    using Action = std::function<void()>;
+    const std::pair<std::wstring, std::function<void(const Action&)>> faults[] = {
+        {L"read-only file",
+         [&](const Action& act) {
+             setReadOnly(file);
+             act();
+             setReadOnly(file, false);
+         }},
+        {L"full disk", [](const Action& act) { (FullDisk(), act()); }},
+        {L"failing rename",
+         [](const Action& act) {
+             const VrelOs::ScopedFault fault(
+                 {.call = VrelOs::FileCall::Rename, .pathContains = L"ShortcutsFolders"});
+             act();
+         }},
+    };
+    for (const auto& [fault, underFault] : faults) {
+        tree.moveShortcut(shortcut(L"one"), folder(fault));
+        const std::string before = contentOf(file);
+        errorsLogged.clear();
+        underFault([&] { manager.setActiveProject(other, L"", L""); });
+        EXPECT_EQ(contentOf(file), before);
+        EXPECT_THAT(errorsLogged, Contains(HasSubstr(file.text())));
+        EXPECT_EQ(outline(*root()), L"");
+
+        manager.setActiveProject(project, L"", L"");
+        EXPECT_THAT(outline(*root()), HasSubstr(fault + L"(one)"));
+        tree.clear();
+        EXPECT_TRUE(tree.load(project, true));
+        EXPECT_THAT(outline(*root()), HasSubstr(fault + L"(one)"));
     }
 }
 

@@ -18,11 +18,12 @@ public:
     ~VrelDataShortcutFolderManager();
 
     /// Saves what it holds, then reads a project of the working folder. Entries that name no loaded shortcut
-    /// are dropped. After false there are no trees. Edits that could not be saved survive a load of the same
-    /// project.
+    /// are dropped. After false there are no trees. Edits that could not be saved stay with their project for
+    /// the life of the process: a later load of it takes them up again and tries to save them.
     bool load(const VrelFilename& projectFolder, bool createIfMissing);
-    /// False when there is nothing to save, or the save fails; the edits are then still there to be saved. A
-    /// file that could not be read is first kept beside itself, with ".bak" appended.
+    /// False when there is nothing to save, or the save fails; the edits are then still there to be saved,
+    /// and the failure is logged with the file's path. A file that could not be read is first kept beside
+    /// itself, with ".bak" appended.
     bool save();
 
     /// Created when it is missing.
@@ -56,18 +57,33 @@ public:
     // For the module itself.
 
     VREL_INTERNAL static const wchar_t* getFileName();
+    /// Forgets the trees, and the unsaved edits of other projects too.
     VREL_INTERNAL void clear();
     VREL_INTERNAL void markDirty();
     /// Takes a shortcut out of all trees, and answers the folders that held it.
     VREL_INTERNAL std::vector<Folder*> takeOut(const VrelDataSharing::VrelShortcutPair& shortcut);
 
 private:
+    using RootFolders = std::map<std::pair<std::int32_t, std::int32_t>, std::unique_ptr<Folder>>;
+
+    /// The trees of a project that is no longer loaded, with edits that could not be saved.
+    struct UnsavedTrees {
+        RootFolders roots;
+        VrelFilename filePath;
+        bool fileUnreadable = false;
+    };
+
+    VREL_INTERNAL void forgetTrees();
+    VREL_INTERNAL void setAsideUnsavedEdits();
+    VREL_INTERNAL bool takeUpUnsavedEdits(const VrelFilename& projectFolder);
+    VREL_INTERNAL void refileEntries();
     VREL_INTERNAL static std::unique_ptr<Folder> removeFromParent(Folder& folder);
     VREL_INTERNAL static bool removeShortcutEntry(Folder& folder,
                                                   const std::shared_ptr<VrelDataShortcutKey>& key);
     VREL_INTERNAL bool readFile();
 
-    std::map<std::pair<std::int32_t, std::int32_t>, std::unique_ptr<Folder>> m_rootFolders;
+    RootFolders m_rootFolders;
+    std::map<VrelFilename, UnsavedTrees> m_unsavedTreesOfOtherProjects;
     VrelFilename m_projectFolder;
     VrelFilename m_filePath;
     bool m_dirty = false;
