@@ -3,9 +3,11 @@
 
 #include "datashortcut/utils.h"
 #include "platform/base/settings.h"
+#include "platform/os/files.h"
 #include "platform/os/uuid.h"
 #include "platform/utility/file_operations.h"
 #include "shortcuts/project_file.h"
+#include "shortcuts/project_history.h"
 
 using namespace VrelWin32Utils;
 
@@ -18,6 +20,34 @@ VrelFilename historyFileOf(const std::wstring& projectFolder) {
     return shortcutsFolderOf(VrelFilename(projectFolder)) + kHistoryFileName;
 }
 
+/// Empty when the record could not be made.
+VrelXmlNode beginHistory(VrelXmlDocument& document, const std::wstring& id, const std::wstring& description) {
+    document.appendDeclaration();
+    const VrelXmlNode record =
+        appendXmlElement(appendXmlElement(document.node(), "History"), "ShortProjectID");
+    setXmlStringAttribute(record, "uuid", id);
+    setXmlStringAttribute(record, "desc", description);
+    return record;
+}
+
+/// The folders that creating `folder` with its parents would make, innermost first.
+std::vector<VrelFilename> missingFoldersOf(VrelFilename folder) {
+    std::vector<VrelFilename> missing;
+    while (!folder.empty() && !folder.exists() && folder.folder() != folder) {
+        missing.push_back(folder);
+        folder = folder.folder();
+    }
+    return missing;
+}
+
+/// Folders that a failed creation made, and that are still empty, go again.
+void removeFoldersMadeInVain(const std::vector<VrelFilename>& made) {
+    for (const VrelFilename& folder : made) {
+        if (!VrelOs::removeEmptyFolder(folder.text()))
+            return;
+    }
+}
+
 }  // namespace
 
 bool VrelDataSharingUtils::createProjectHistory(const std::wstring& projectFolder, const std::wstring& id,
@@ -27,15 +57,15 @@ bool VrelDataSharingUtils::createProjectHistory(const std::wstring& projectFolde
         return true;
 
     VrelXmlDocument document;
-    document.appendDeclaration();
-    const VrelXmlNode record =
-        appendXmlElement(appendXmlElement(document.node(), "History"), "ShortProjectID");
-    if (!record)
+    if (!beginHistory(document, id, description))
         return false;
-    setXmlStringAttribute(record, "uuid", id);
-    setXmlStringAttribute(record, "desc", description);
+    const std::vector<VrelFilename> made = missingFoldersOf(file.folder());
     createFolder(file.folder());
-    return document.save(file) == VrelOs::SaveResult::Saved;
+    // Never over a history that a colleague has written meanwhile: theirs stands.
+    if (document.saveAsNew(file) == VrelOs::SaveResult::Saved || fileExists(file))
+        return true;
+    removeFoldersMadeInVain(made);
+    return false;
 }
 
 bool VrelDataSharingUtils::updateProjectHistory(const std::wstring& projectFolder,
@@ -80,6 +110,36 @@ std::wstring VrelDataSharingUtils::makeProjectId(const std::wstring& prefix) {
     return fmt::sprintf(L"%s-%08lX-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X", prefix, uuid->timeLow,
                         uuid->timeMid, uuid->timeHigh, tail(0), tail(1), tail(2), tail(3), tail(4), tail(5),
                         tail(6), tail(7));
+}
+
+ProjectHistoryState examineProjectHistory(const std::wstring& projectFolder) {
+    const VrelFilename file = historyFileOf(projectFolder);
+    if (VrelOs::fileStatus(file.text()).kind == VrelOs::FileKind::Missing)
+        return ProjectHistoryState::Missing;
+    if (!VrelOs::readFile(file.text()))
+        return ProjectHistoryState::Unopenable;
+    VrelXmlDocument document;
+    const bool hasId = document.load(file) &&
+                       !getXmlStringAttribute(document.node().selectSingleNode(kRecords), "./@uuid").empty();
+    return hasId ? ProjectHistoryState::Usable : ProjectHistoryState::Unusable;
+}
+
+bool replaceUnusableProjectHistory(const std::wstring& projectFolder, const std::wstring& id,
+                                   const std::wstring& description, const std::wstring& serverDwgPath,
+                                   const std::wstring& userDwgPath) {
+    const VrelFilename file = historyFileOf(projectFolder);
+    if (!copyFile(file, VrelFilename(file.text() + L".bak")))
+        return false;
+    if (examineProjectHistory(projectFolder) == ProjectHistoryState::Usable)
+        return true;
+
+    VrelXmlDocument document;
+    const VrelXmlNode record = beginHistory(document, id, description);
+    if (!serverDwgPath.empty() || !userDwgPath.empty()) {
+        setXmlStringAttribute(record, "serverDwgPath", serverDwgPath);
+        setXmlStringAttribute(record, "userDwgPath", userDwgPath);
+    }
+    return record && document.save(file) == VrelOs::SaveResult::Saved;
 }
 
 void announceDrawingFolders(const std::wstring& serverDwgPath, const std::wstring& userDwgPath) {

@@ -8,6 +8,7 @@
 #include "platform/host/application.h"
 #include "platform/utility/file_operations.h"
 #include "shortcuts/project_file.h"
+#include "shortcuts/project_history.h"
 #include "shortcuts/throttle.h"
 
 using namespace VrelWin32Utils;
@@ -22,6 +23,29 @@ struct VrelProjectIdentityResult {
     std::wstring userDwgPath;
 };
 
+/// The id that the project's history holds once it has one: the one written here, or a colleague's that came
+/// first. A history that cannot be opened is left alone, and then the list keeps what it had.
+std::wstring giveProjectIdentity(const VrelFilename& project, const std::wstring& listedUuid,
+                                 const std::wstring& description, const std::wstring& serverDwgPath,
+                                 const std::wstring& userDwgPath) {
+    const std::wstring folder = project.text();
+    const std::wstring uuid =
+        listedUuid.empty() ? VrelDataSharingUtils::makeProjectId(project.leafName()) : listedUuid;
+    switch (examineProjectHistory(folder)) {
+        case ProjectHistoryState::Missing:
+            VrelDataSharingUtils::createProjectHistory(folder, uuid, description);
+            break;
+        case ProjectHistoryState::Unusable:
+            replaceUnusableProjectHistory(folder, uuid, description, serverDwgPath, userDwgPath);
+            break;
+        case ProjectHistoryState::Unopenable: return listedUuid;
+        case ProjectHistoryState::Usable: break;
+    }
+    std::wstring unused;
+    const std::wstring written = VrelDataSharingUtils::readProjectHistory(folder, unused, unused, unused);
+    return written.empty() ? uuid : written;
+}
+
 bool isAssociationOn() {
     std::int16_t on = 0;
     activeUtils()->getShortcutAssociateEnable(on, /*passThrough=*/false);
@@ -30,8 +54,9 @@ bool isAssociationOn() {
 
 void readProjectIdentityTask(VrelWorkingFolderEntry& entry, VrelProjectIdentityResult& result) {
     const std::size_t i = result.position;
-    entry.uuids[i] = VrelWorkingFolderConfig::readProjectIdentity(
-        entry.shortcutFolders[i], entry.descriptions[i], result.serverDwgPath, result.userDwgPath);
+    entry.uuids[i] = VrelWorkingFolderConfig::readProjectIdentity(entry.shortcutFolders[i], entry.uuids[i],
+                                                                  entry.descriptions[i], result.serverDwgPath,
+                                                                  result.userDwgPath);
 }
 
 void readIdentities(VrelWorkingFolderEntry& entry, const std::vector<bool>& markedCurrent) {
@@ -156,16 +181,17 @@ bool VrelWorkingFolderConfig::save() {
 }
 
 std::wstring VrelWorkingFolderConfig::readProjectIdentity(const VrelFilename& project,
+                                                          const std::wstring& listedUuid,
                                                           std::wstring& description,
                                                           std::wstring& serverDwgPath,
                                                           std::wstring& userDwgPath) {
     std::wstring recordedDescription;
     std::wstring uuid = VrelDataSharingUtils::readProjectHistory(project.text(), recordedDescription,
                                                                  serverDwgPath, userDwgPath);
-    if (uuid.empty() && project.exists()) {
-        uuid = VrelDataSharingUtils::makeProjectId(project.leafName());
-        VrelDataSharingUtils::createProjectHistory(project.text(), uuid, description);
-    }
+    if (uuid.empty() && project.exists())
+        uuid =
+            giveProjectIdentity(project, listedUuid, description.empty() ? recordedDescription : description,
+                                serverDwgPath, userDwgPath);
     if (description.empty())
         description = recordedDescription;
     return uuid;

@@ -4,10 +4,13 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <future>
 #include <thread>
 
 #include "datashortcut/file_checks.h"
+#include "datashortcut/working_folder_config.h"
 #include "platform/base/settings.h"
+#include "platform/os/faults.h"
 #include "platform/os/native_path.h"
 #include "platform/utility/xml.h"
 #include "tests/support/project_fixture.h"
@@ -89,6 +92,57 @@ TEST_F(ProjectFiles, AHistoryWithoutIdOrRecordStillServes) {
     EXPECT_TRUE(Utils::updateProjectHistory(project.text(), L"/s", L"/u"));
     EXPECT_EQ(getProjectDrawingFolders(), (VrelProjectDrawingFolders{true, L"/s", L"/u"}));
     EXPECT_THAT(contentOf(history), Not(HasSubstr("/s")));
+}
+
+TEST_F(ProjectFiles, AFailedCreationLeavesNoProjectAndARetryWritesItsId) {
+    using Action = std::function<void()>;
+    const auto failing = [](VrelOs::FileCall call, int error = EIO) {
+        return [=](const Action& act) {
+            const VrelOs::ScopedFault fault(
+                {.call = call, .pathContains = L"ShortcutsHistory", .error = error});
+            act();
+        };
+    };
+    const std::pair<const char*, std::function<void(const Action&)>> faults[] = {
+        {"no temporary file", failing(VrelOs::FileCall::OpenForWrite)},
+        {"full disk", [](const Action& act) { (FullDisk(), act()); }},
+        {"failing link", failing(VrelOs::FileCall::Link)},
+    };
+    for (const auto& [fault, underFault] : faults) {
+        fs::remove_all(native(project));
+        underFault([&] { EXPECT_FALSE(Utils::createProjectHistory(project.text(), L"id-1", L"")) << fault; });
+        EXPECT_FALSE(project.exists() || utils.isProjectFolder(project)) << fault;
+        EXPECT_TRUE(Utils::createProjectHistory(project.text(), L"id-1", L"")) << fault;
+        EXPECT_EQ(readHistory(), L"id-1") << fault;
+    }
+
+    // Where the file system cannot link, the file is created exclusively.
+    fs::remove_all(native(project));
+    const auto cannotLink = failing(VrelOs::FileCall::Link, EPERM);
+    cannotLink([&] {
+        EXPECT_TRUE(Utils::createProjectHistory(project.text(), L"id-2", L""));
+        EXPECT_TRUE(Utils::createProjectHistory(project.text(), L"id-3", L""));
+    });
+    EXPECT_EQ(readHistory(), L"id-2");
+    EXPECT_THAT(filesIn(project), ElementsAre(Key("_Shortcuts/ShortcutsHistory.xml")));
+}
+
+TEST_F(ProjectFiles, ProjectsIdentifiedAtTheSameMomentEndWithOneId) {
+    constexpr int kProjects = 200;
+    for (int i = 0; i < kProjects; ++i) {
+        const VrelFilename bare = work + (L"Bare" + std::to_wstring(i));
+        fs::create_directories(native(bare));
+        const auto identify = [&] {
+            std::wstring given;
+            std::wstring unused;
+            return VrelWorkingFolderConfig::readProjectIdentity(bare, L"", given, unused, unused);
+        };
+        auto colleague = std::async(std::launch::async, identify);
+        const std::wstring mine = identify();
+        std::wstring unused;
+        ASSERT_EQ(colleague.get(), mine) << i;
+        ASSERT_EQ(Utils::readProjectHistory(bare.text(), unused, unused, unused), mine) << i;
+    }
 }
 
 TEST_F(ProjectFiles, ADamagedHistoryIsLeftAlone) {

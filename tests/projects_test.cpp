@@ -153,6 +153,55 @@ TEST_F(WorkingFolderList, AFileOfAnotherShapeIsKeptBeforeItIsReplaced) {
     }
 }
 
+TEST_F(WorkingFolderList, AHistoryWithoutIdIsKeptAndReplacedOnceWithTheListedId) {
+    setOption(L"RereadKnownProjectIds", 1);
+    const VrelFilename project = work + L"P";
+    const VrelFilename history = project + L"_Shortcuts/ShortcutsHistory.xml";
+    const VrelFilename backup(history.text() + L".bak");
+    const auto listedIds = [&] {
+        std::vector<VrelFilename> paths;
+        Texts descriptions;
+        Texts uuids;
+        list.getShortcutFolders(paths, descriptions, uuids);
+        return uuids;
+    };
+    const auto written = [&] {
+        std::wstring unused;
+        return Utils::readProjectHistory(project.text(), unused, unused, unused);
+    };
+    for (const auto& [bytes, listed] :
+         {std::pair("", L""),
+          {"<History><ShortProjectID uuid='a'/>", L"listed"},
+          {"<History/>", L""},
+          {"<Other/>", L"listed"},
+          {"<History><ShortProjectID desc='d' userDwgPath='/u'/></History>", L""}}) {
+        list.setShortcutFolders({});
+        list.addShortcutFolder(project, L"", listed);
+        writeFile(history, bytes);
+        const Texts ids = listedIds();
+        ASSERT_THAT(ids, SizeIs(1)) << bytes;
+        EXPECT_TRUE(std::wstring(listed).empty() ? ids[0].starts_with(L"P-") : ids[0] == listed) << bytes;
+        EXPECT_EQ(listedIds(), ids) << bytes;
+        EXPECT_EQ(written(), ids[0]) << bytes;
+        EXPECT_EQ(contentOf(backup), bytes);
+    }
+    EXPECT_THAT(contentOf(history), AllOf(HasSubstr(R"(desc="d")"), HasSubstr(R"(userDwgPath="/u")")));
+
+    // One that cannot be opened at all is left alone, and the list keeps the id it had.
+    writeFile(history, "<History/>");
+    fs::remove(native(backup));
+    list.setShortcutFolders({});
+    list.addShortcutFolder(project, L"", L"listed");
+    {
+        const VrelOs::ScopedFault fault(
+            {.call = VrelOs::FileCall::OpenForRead, .times = -1, .pathContains = L"ShortcutsHistory"});
+        EXPECT_THAT(listedIds(), ElementsAre(L"listed"));
+        EXPECT_THAT(listedIds(), ElementsAre(L"listed"));
+    }
+    EXPECT_EQ(contentOf(history), "<History/>");
+    EXPECT_FALSE(backup.exists());
+}
+
 TEST_F(WorkingFolderList, TheLaterCurrentProjectWinsAndIdsAreWrittenOnlyWithAssociation) {
     writeFile(file, "<WorkingFolders><WorkingFolder path='" + native(work).native() +
                         "' current='true'><ShortcutFolder path='/p/A' desc='a' current='true' uuid='id-A'/>"

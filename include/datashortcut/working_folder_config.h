@@ -64,9 +64,13 @@ public:
 
     VREL_INTERNAL bool load();
     VREL_INTERNAL bool save();
-    /// The id from the project's history file, which is created for a folder that has none. An empty
-    /// description takes the file's. May run on many threads at once.
+    /// The id from the project's history file. A folder that has none gets one, with `listedUuid` or else a
+    /// new id; so does one whose history was read whole but holds no id, which is first kept beside itself
+    /// with ".bak" appended. Where a colleague's history came first, its id is answered. A history that could
+    /// not be opened is left alone, and `listedUuid` answered. An empty description takes the file's. May run
+    /// on many threads at once.
     VREL_INTERNAL static std::wstring readProjectIdentity(const VrelFilename& project,
+                                                          const std::wstring& listedUuid,
                                                           std::wstring& description,
                                                           std::wstring& serverDwgPath,
                                                           std::wstring& userDwgPath);

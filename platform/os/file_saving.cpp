@@ -60,6 +60,35 @@ SaveResult saveNative(const std::string& path, const ContentWriter& writeContent
     return saved ? SaveResult::Saved : failureOf(errno);
 }
 
+bool cannotLink(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
+
+SaveResult createInPlace(const std::string& path, const ContentWriter& writeContent) {
+    posix::File file(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (!file)
+        return failureOf(errno);
+    if (writeContent(file) && file.sync() && file.close())
+        return SaveResult::Saved;
+    const int error = errno;
+    ::unlink(path.c_str());
+    return failureOf(error);
+}
+
+SaveResult createNative(const std::string& path, const ContentWriter& writeContent) {
+    if (posix::isInReadOnlyFolder(path))
+        return SaveResult::AccessDenied;
+    const std::string temporary = fmt::format("{}/.{:016x}.tmp", posix::parentOf(path), randomNumber());
+    posix::File file(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666, path);
+    if (!file)
+        return failureOf(errno);
+    // Once linked, the file has two names; the temporary one goes either way.
+    const ScopeExit removeTemporary([&] { ::unlink(temporary.c_str()); });
+    if (!writeContent(file) || !file.sync() || !file.close())
+        return failureOf(errno);
+    if (posix::link(temporary, path))
+        return SaveResult::Saved;
+    return cannotLink(errno) ? createInPlace(path, writeContent) : failureOf(errno);
+}
+
 bool copyNativeFile(const std::string& source, const std::string& target) {
     const posix::File input(source, O_RDONLY);
     const auto status = input.status();
@@ -112,6 +141,13 @@ SaveResult saveFile(std::wstring_view path, std::string_view bytes) {
     if (!native)
         return SaveResult::Failed;
     return saveNative(*native, [&](const posix::File& file) { return file.write(bytes); });
+}
+
+SaveResult createFile(std::wstring_view path, std::string_view bytes) {
+    const auto native = toNativePath(path, NameLookup::FolderOnly);
+    if (!native)
+        return SaveResult::Failed;
+    return createNative(*native, [&](const posix::File& file) { return file.write(bytes); });
 }
 
 bool copyFile(std::wstring_view source, std::wstring_view target) {

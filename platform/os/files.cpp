@@ -128,6 +128,11 @@ bool touchFile(std::wstring_view path) {
     return !readOnly && posix::File(*native, O_RDWR | O_CREAT);
 }
 
+bool removeEmptyFolder(std::wstring_view path) {
+    const auto native = toNativePath(path);
+    return native && ::rmdir(native->c_str()) == 0;
+}
+
 bool removeTree(std::wstring_view path) {
     const auto native = toNativePath(path);
     return native && removeNative(*native);

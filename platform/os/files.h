@@ -53,6 +53,11 @@ enum class SaveResult { Saved, AccessDenied, Failed };
 /// an existing file are kept, and a read-only one is refused.
 SaveResult saveFile(std::wstring_view path, std::string_view bytes);
 
+/// Like `saveFile`, but only where no file of that name exists yet: the content is written aside and linked
+/// into place, or, where the file system cannot link, created exclusively. Of two processes that create one
+/// file at once, one is `Saved` and the other fails, and the file holds the winner's content whole.
+SaveResult createFile(std::wstring_view path, std::string_view bytes);
+
 /// Saves the content of one file as another, in the same way.
 bool copyFile(std::wstring_view source, std::wstring_view target);
 
@@ -62,6 +67,9 @@ bool touchFile(std::wstring_view path);
 /// Copies as a file manager does: into `target` when that is a folder, else to that name. Links are copied
 /// as links. A copy into the source itself is refused.
 bool copyTree(std::wstring_view source, std::wstring_view target);
+
+/// Only a folder that is empty.
+bool removeEmptyFolder(std::wstring_view path);
 
 /// Deletes for good; links are not followed. What is gone already counts as deleted.
 bool removeTree(std::wstring_view path);

@@ -163,16 +163,28 @@ bool VrelXmlDocument::load(const VrelFilename& file) {
     return true;
 }
 
-VrelOs::SaveResult VrelXmlDocument::save(const VrelFilename& file) const {
+/// Nothing when the document is too deep, or holds text that XML cannot carry.
+std::optional<std::string> VrelXmlDocument::bytes() const {
     const int depth = nestingDepth(m_content->tree.root());
     if (depth > kDeepestNesting)
-        return VrelOs::SaveResult::Failed;
+        return std::nullopt;
     // Indentation grows with the square of the depth, so a deep document is written as it stands.
     const unsigned layout = depth <= kDeepestIndented ? pugi::format_indent : pugi::format_raw;
     ByteWriter writer;
     m_content->tree.save(writer, "  ", layout | pugi::format_no_declaration, pugi::encoding_utf8);
-    return isWellFormed(writer.bytes) ? VrelOs::saveFile(file.text(), writer.bytes)
-                                      : VrelOs::SaveResult::Failed;
+    if (!isWellFormed(writer.bytes))
+        return std::nullopt;
+    return std::move(writer.bytes);
+}
+
+VrelOs::SaveResult VrelXmlDocument::save(const VrelFilename& file) const {
+    const std::optional<std::string> content = bytes();
+    return content ? VrelOs::saveFile(file.text(), *content) : VrelOs::SaveResult::Failed;
+}
+
+VrelOs::SaveResult VrelXmlDocument::saveAsNew(const VrelFilename& file) const {
+    const std::optional<std::string> content = bytes();
+    return content ? VrelOs::createFile(file.text(), *content) : VrelOs::SaveResult::Failed;
 }
 
 namespace VrelWin32Utils {

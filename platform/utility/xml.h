@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,8 +61,12 @@ public:
     /// Writes UTF-8, all or nothing. A text that XML cannot carry, or elements nested deeper than
     /// `kDeepestNesting`, fail the save.
     VrelOs::SaveResult save(const VrelFilename& file) const;
+    /// The same, but only where no file of that name exists yet (`VrelOs::createFile`).
+    VrelOs::SaveResult saveAsNew(const VrelFilename& file) const;
 
 private:
+    std::optional<std::string> bytes() const;
+
     struct Content;
     std::unique_ptr<Content> m_content;
 };
