@@ -28,7 +28,7 @@ struct VrelProjectIdentityResult {
 std::wstring giveProjectIdentity(const VrelFilename& project, const std::wstring& listedUuid,
                                  const std::wstring& description, const std::wstring& serverDwgPath,
                                  const std::wstring& userDwgPath) {
-    const std::wstring folder = project.text();
+    const std::wstring& folder = project.text();
     const std::wstring uuid =
         listedUuid.empty() ? VrelDataSharingUtils::makeProjectId(project.leafName()) : listedUuid;
     switch (examineProjectHistory(folder)) {
