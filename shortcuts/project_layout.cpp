@@ -19,8 +19,10 @@ std::vector<std::wstring> normalComponentsOf(const std::wstring& path) {
     return VrelFilename(VrelOs::normalizePath(path)).splitComponents();
 }
 
+/// A file of that name is no folder, however the system answers for it.
 bool makeFolder(const VrelFilename& folder) {
-    return VrelOs::createFolders(folder.text()) != FolderCreation::Failed;
+    return VrelOs::createFolders(folder.text()) != FolderCreation::Failed &&
+           VrelOs::fileStatus(folder.text()).kind == VrelOs::FileKind::Folder;
 }
 
 /// Colleagues probe under the same name, so finding it taken says nothing about our right to write.

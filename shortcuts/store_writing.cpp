@@ -22,7 +22,8 @@ bool saveShortcut(const VrelDataObjectFiler& store, const VrelFilename& file, co
 }  // namespace
 
 bool VrelDataObjectFiler::writeShortcut(const VrelShortcutPair& pair) {
-    if (!pair.isValid())
+    // A load reads the type folders only, and would never find the file of a type that has none.
+    if (!pair.isValid() || !activeUtils()->getTypeFolderNames().contains(pair.getType()))
         return false;
     VrelFilename file(pair.getValue()->getShortcutFilePath());
     if (!rebaseShortcutFile(file))

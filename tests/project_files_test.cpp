@@ -46,6 +46,21 @@ TEST_F(ProjectFiles, TheTypeFoldersAreCreatedAndProbed) {
     EXPECT_FALSE(utils.createShortcutFolders(VrelFilename(L"Q:\\P1")));
 }
 
+TEST_F(ProjectFiles, AFolderNameTakenByAFileMakesNoProjectWritable) {
+    for (const wchar_t* const taken :
+         {L"_Shortcuts", L"_Shortcuts/Surfaces", L"_Shortcuts/SampleLineGroups"}) {
+        const VrelFilename folder = project + taken;
+        fs::remove_all(native(work));
+        writeFile(folder, "kept");
+        fs::create_directories(native(project));
+
+        EXPECT_FALSE(utils.createShortcutFolders(project)) << native(folder);
+        VrelDataObjectFiler store;
+        EXPECT_FALSE(store.open(project, L"") || store.isWritable()) << native(folder);
+        EXPECT_EQ(contentOf(folder), "kept");
+    }
+}
+
 TEST_F(ProjectFiles, ProbesAtTheSameMomentAllSucceed) {
     ASSERT_TRUE(utils.createShortcutFolders(project));
     std::atomic<int> failures = 0;

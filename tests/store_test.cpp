@@ -156,6 +156,27 @@ TEST_F(Store, OnlyAPathInATypeFolderIsRebased) {
     }
 }
 
+TEST_F(Store, AShortcutOfATypeWithoutFolderIsNotWritten) {
+    const auto before = shortcutFiles();
+    const VrelShortcutPair written = another(L"Written", 1001);
+    for (const wchar_t* const path : {L"", L"/other/P2/_Shortcuts/Alignments/Untyped_1.xml"}) {
+        const VrelShortcutPair untyped = another(L"Untyped", 1002);
+        untyped.getValue()->setClassName(L"VrelDbPointGroup");
+        untyped.getValue()->setShortcutFilePath(path);
+        ASSERT_EQ(untyped.getType(), kTypeNone);
+
+        EXPECT_FALSE(store.writeShortcut(untyped)) << path;
+        VrelShortcutList done;
+        EXPECT_EQ(store.writeShortcuts({untyped, written}, done), 1U) << path;
+        EXPECT_FALSE(store.writeAllShortcuts({untyped, written})) << path;
+    }
+    EXPECT_EQ(shortcutFiles().size(), before.size() + 1);
+    VrelDataObjectFiler fresh;
+    fresh.open(project, L"");
+    EXPECT_THAT(namesOf(fresh.findByHandle(1001)), ElementsAre(L"Written"));
+    EXPECT_EQ(fresh.getCount(), store.getCount() + 1);
+}
+
 TEST_F(Store, WritingGoesOnAfterAFailureThatTheCallbackLetsPass) {
     MockFilerCallbacks& callbacks = listenTo(store);
     setReadOnly(fileOf(L"Road"));

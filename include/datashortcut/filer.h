@@ -75,7 +75,7 @@ public:
     // Writing. A failed save goes to the callback object, whose default throws.
 
     /// Into the pair's own file, moved to this project, or else a new one. The pair is not added to the
-    /// store.
+    /// store. False, and nothing written, for a pair whose type has no type folder.
     bool writeShortcut(const VrelShortcutPair& pair);
     /// Appends the pairs that were written, and answers the length of `written`.
     std::size_t writeShortcuts(const VrelShortcutList& pairs, VrelShortcutList& written);

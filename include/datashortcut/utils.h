@@ -107,11 +107,12 @@ public:
 
     std::map<std::int32_t, std::wstring> getTypeFolderNames();
     std::wstring getShortcutsFolderName() const;
-    /// Creates "_Shortcuts" with its type folders, and answers whether one can write there.
+    /// Creates "_Shortcuts" with its type folders, and answers whether one can write there. False when a
+    /// file holds the name of one of them.
     bool createShortcutFolders(const VrelFilename& projectFolder);
     /// Thread-safe.
     bool isProjectFolder(const VrelFilename& folder) const;
-    /// Created when it is missing; empty when that is not possible.
+    /// Created when it is missing; empty when that is not possible. Never a file.
     VrelFilename getDefaultWorkingFolder() const;
     static VrelFilename getParentFolder(const VrelFilename& path);
     /// False, and no change, when the path does not share the working folder's root.
