@@ -128,6 +128,51 @@ TEST_F(Manager, TheDefaultWorkingFolderHasTwoFallbacks) {
     EXPECT_TRUE((work + L"Terrova Projects").exists());
 }
 
+TEST_F(Manager, TheDefaultWorkingFolderIsNeverAFile) {
+    const VrelFilename configured = at(L"home/.local/share/terrova/projects");
+    const VrelFilename documents = at(L"home/Documents/Terrova Projects");
+    writeFile(configured, "kept");
+    EXPECT_EQ(manager.getUtils()->getDefaultWorkingFolder(), documents);
+    fs::remove(native(documents));
+    writeFile(documents, "kept");
+    EXPECT_EQ(manager.getUtils()->getDefaultWorkingFolder(), VrelFilename());
+    EXPECT_EQ(contentOf(configured) + contentOf(documents), "keptkept");
+}
+
+TEST_F(Manager, SettingsEditedByHandKeepTheirValues) {
+    const VrelFilename file(VrelOs::registryFilePath());
+    const VrelFilename projects = at(L"projects");
+    RegistryKey(RegistryRoot::LocalMachine,
+                zkdbHostApplicationServices()->getMachineRegistryProductRootKey() + L"\\QEL\\Directories")
+        .write(L"ProjDir", projects.text());
+    const std::string saved = contentOf(file);
+    const std::string projDirLine = saved.substr(saved.rfind('\n', saved.size() - 2) + 1);
+    std::string withCarriageReturns;
+    for (const char c : saved)
+        withCarriageReturns += c == '\n' ? "\r\n" : std::string(1, c);
+    const std::string cut =
+        "user\\Software\\Tarvik\\Settings\\Terrova\\DataShortcut\tMaximumThreads4ReadingShortcuts\t7";
+
+    const std::pair<const char*, std::string> edits[] = {
+        {"line ends of two characters", withCarriageReturns},
+        {"a byte-order mark", "\xEF\xBB\xBF" + projDirLine},
+        {"a last line without its line break", saved + cut},
+    };
+    for (const auto& [edit, bytes] : edits) {
+        writeFile(file, bytes);
+        EXPECT_EQ(Utils::getProjDir(), projects) << edit;
+        EXPECT_EQ(manager.getUtils()->getDefaultWorkingFolder(), projects) << edit;
+        EXPECT_TRUE(Utils::setDataShortcutNodeShown(0)) << edit;
+        EXPECT_EQ(Utils::getProjDir(), projects) << edit << ", once saved again";
+        EXPECT_EQ(Utils::getMaximumThreads4ReadingShortcuts(false), 32U) << edit;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(native(at(L""))))
+        EXPECT_THAT(entry.path().native(), Not(HasSubstr("\r")));
+    EXPECT_THAT(contentOf(file), EndsWith("\n" + cut));
+    writeFile(file, contentOf(file) + '\n');
+    EXPECT_EQ(Utils::getMaximumThreads4ReadingShortcuts(false), 7U);
+}
+
 TEST_F(Manager, ModeGuardsNest) {
     {
         const VrelDataReferences active;

@@ -28,25 +28,44 @@ Line parseLine(std::string_view text) {
     return fields;
 }
 
-/// A last line without its line break was cut off, and its value could name something else.
-std::vector<Line> parseLines(std::string_view text) {
-    std::vector<Line> lines;
-    for (std::size_t end = 0; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1))
-        lines.push_back(parseLine(text.substr(0, end)));
+/// What an editor may have put around the lines: the writer puts neither, and escapes a carriage return
+/// that a value holds.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char kCarriageReturn = '\r';
+
+struct Lines {
+    std::vector<Line> whole;
+    /// A last line without its line break was cut off, and its value could name something else: it is not
+    /// read, but it is written back as it stands.
+    std::string cut;
+};
+
+Lines parseLines(std::string_view text) {
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+    Lines lines;
+    for (std::size_t end = 0; (end = text.find('\n')) != std::string_view::npos;
+         text.remove_prefix(end + 1)) {
+        std::string_view line = text.substr(0, end);
+        if (line.ends_with(kCarriageReturn))
+            line.remove_suffix(1);
+        lines.whole.push_back(parseLine(line));
+    }
+    lines.cut = text;
     return lines;
 }
 
-std::string formatLines(const std::vector<Line>& lines) {
+std::string formatLines(const Lines& lines) {
     std::string text;
-    for (const Line& line : lines) {
+    for (const Line& line : lines.whole) {
         for (const std::wstring& field : line)
             text += percentEncode(toUtf8(field), " \\/:;.,-_()<>") + '\t';
         text.back() = '\n';
     }
-    return text;
+    return text + lines.cut;
 }
 
-std::vector<Line> readLines() { return parseLines(readFile(registryFilePath()).value_or("")); }
+std::vector<Line> readLines() { return parseLines(readFile(registryFilePath()).value_or("")).whole; }
 
 bool holdsValue(const Line& line, std::wstring_view key, std::wstring_view name) {
     return line.size() == 3 && equalsNoCase(line[0], key) && equalsNoCase(line[1], name);
@@ -64,10 +83,10 @@ bool storeLine(const Line& line) {
     const auto text = readFile(registryFilePath());
     if (!text && fileStatus(registryFilePath()).kind != FileKind::Missing)
         return false;
-    std::vector<Line> lines = parseLines(text.value_or(""));
-    std::erase_if(lines,
+    Lines lines = parseLines(text.value_or(""));
+    std::erase_if(lines.whole,
                   [&](const Line& old) { return line.size() == 3 && holdsValue(old, line[0], line[1]); });
-    lines.push_back(line);
+    lines.whole.push_back(line);
     return saveFile(registryFilePath(), formatLines(lines)) == SaveResult::Saved;
 }
 
