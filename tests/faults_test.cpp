@@ -140,6 +140,46 @@ TEST_F(Faults, AKilledWriterLeavesEveryFileWhole) {
     }
 }
 
+TEST_F(Faults, TheNextWriterRemovesWhatKilledWritersLeftOnceItIsAnHourOld) {
+    using namespace std::chrono_literals;
+    constexpr auto kPatience = 30s;
+    const VrelFilename folders[] = {
+        VrelFilename(shortcuts().front().getValue()->getShortcutFilePath()).folder(), historyFile.folder(),
+        project, listFile.folder()};
+    const auto leave = [](const VrelFilename& file, fs::file_time_type::duration age) {
+        writeFile(file, "left");
+        fs::last_write_time(native(file), fs::file_time_type::clock::now() - age);
+        return file;
+    };
+    std::vector<VrelFilename> old;
+    std::vector<VrelFilename> recent;
+    for (const VrelFilename& folder : folders) {
+        old.push_back(leave(folder + L".0123456789abcdef.tmp", 2h));
+        recent.push_back(leave(folder + L".fedcba9876543210.tmp", 50min));
+    }
+    const auto anyLeft = [](const std::vector<VrelFilename>& files) {
+        return std::ranges::any_of(files, [](const VrelFilename& file) { return fs::exists(native(file)); });
+    };
+
+    // A new process: this one has swept these folders lately, and leaves them alone for an hour.
+    FILE* const writer = popen(("echo $$; exec " + peer("rewrite", target)).c_str(), "r");
+    int process = 0;
+    char word[16];
+    ASSERT_EQ(std::fscanf(writer, "%d %15s", &process, word), 2);
+    for (const auto end = std::chrono::steady_clock::now() + kPatience;
+         anyLeft(old) && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(10ms);
+    kill(process, SIGKILL);
+    pclose(writer);
+
+    for (const VrelFilename& file : old)
+        EXPECT_FALSE(fs::exists(native(file))) << native(file);
+    for (const VrelFilename& file : recent)
+        EXPECT_TRUE(fs::exists(native(file))) << native(file);
+    ASSERT_TRUE(manager.refreshActiveProject());
+    EXPECT_THAT(shortcuts(), SizeIs(5));
+}
+
 TEST_F(Faults, TwoProcessesPublishAtOnce) {
     constexpr std::size_t kEach = 25;
     Drawing drawings[] = {Drawing(project + L"a.drawing"), Drawing(project + L"b.drawing")};

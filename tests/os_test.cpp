@@ -93,6 +93,45 @@ TEST_F(Files, AnInjectedFaultFailsTheNthMatchingCallAndASaveLeavesTheOldFile) {
     EXPECT_EQ(createFolders(at(L"x/y").text()), FolderCreation::Failed);
 }
 
+TEST_F(Files, ASaveRemovesTheTemporaryFilesOfKilledSavesOnceTheyAreAnHourOld) {
+    using namespace std::chrono_literals;
+    struct Leftover {
+        const wchar_t* path;
+        fs::file_time_type::duration age;
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {L"d/.0123456789abcdef.tmp", 2h, true},
+        {L"d/.fedcba9876543210.tmp", 50min, false},  // A save that is still under way.
+        {L"d/.0123456789abcdef.tmp", -2h, false},    // Written by a clock that runs ahead.
+        {L"d/.0123456789ABCDEF.tmp", 2h, false},
+        {L"d/.0123456789abcde.tmp", 2h, false},
+        {L"d/0123456789abcdef.tmp", 2h, false},
+        {L"d/.0123456789abcdef.tmp.xml", 2h, false},
+        {L"e/.0123456789abcdef.tmp", 2h, false},  // Beside no file that was saved.
+    };
+    // One process sweeps a folder once an hour at most, so each case has folders of its own.
+    int round = 0;
+    for (const auto& [path, age, removed] : leftovers) {
+        const VrelFilename folder = at(L"case" + std::to_wstring(++round));
+        const VrelFilename leftover = folder + path;
+        writeFile(folder + L"d/saved.xml", "old");
+        writeFile(leftover, "left");
+        fs::last_write_time(native(leftover), fs::file_time_type::clock::now() - age);
+        EXPECT_EQ(saveFile((folder + L"d/saved.xml").text(), "new"), SaveResult::Saved);
+        EXPECT_EQ(fs::exists(native(leftover)), !removed) << native(leftover);
+        EXPECT_EQ(readFile((folder + L"d/saved.xml").text()), "new");
+    }
+
+    const VrelFilename stuck = at(L"stuck/.0123456789abcdef.tmp");
+    writeFile(stuck, "left");
+    fs::last_write_time(native(stuck), fs::file_time_type::clock::now() - 2h);
+    const ScopedFault fault({.call = FileCall::Remove, .pathContains = L".tmp"});
+    EXPECT_EQ(saveFile(at(L"stuck/saved.xml").text(), "new"), SaveResult::Saved) << "a leftover that stays";
+    EXPECT_EQ(injectedFailures(), 1);
+    EXPECT_EQ(readFile(at(L"stuck/saved.xml").text()), "new");
+}
+
 TEST_F(Files, FindersListInNameOrderAndDoNotFollowLinks) {
     for (const wchar_t* const name : {L"d/b.XML", L"d/a.xml", L"d/c.txt", L"d/sub.xml/e.xml"})
         writeFile(at(name), "");

@@ -2,11 +2,16 @@
 #include <fmt/core.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
 
 #include "platform/os/files.h"
+#include "platform/os/immortal.h"
 #include "platform/os/native_path.h"
 #include "platform/os/posix.h"
 #include "platform/os/scope_exit.h"
@@ -36,6 +41,65 @@ bool takePermissions(const posix::File& file, const posix::Status& old) {
     return ::fchmod(file.descriptor(), old.st_mode & 0777) == 0;
 }
 
+constexpr std::string_view kTemporaryPrefix = ".";
+constexpr std::size_t kTemporaryDigits = 16;
+constexpr std::string_view kTemporarySuffix = ".tmp";
+/// No save takes this long, so a temporary file this much older than a file just saved was left by a save
+/// that was killed.
+constexpr std::chrono::nanoseconds kLeftoverAge = std::chrono::hours(1);
+/// A sweep lists the whole folder, so one process sweeps a folder at most this often.
+constexpr std::chrono::steady_clock::duration kSweepInterval = std::chrono::hours(1);
+
+/// Its name does not end in ".xml", so no reader of the folder takes it for a file of its own.
+std::string temporaryBeside(const std::string& target) {
+    return fmt::format("{}/{}{:0{}x}{}", posix::parentOf(target), kTemporaryPrefix, randomNumber(),
+                       kTemporaryDigits, kTemporarySuffix);
+}
+
+bool isTemporaryName(std::string_view name) {
+    if (name.size() != kTemporaryPrefix.size() + kTemporaryDigits + kTemporarySuffix.size() ||
+        !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix))
+        return false;
+    return std::ranges::all_of(name.substr(kTemporaryPrefix.size(), kTemporaryDigits),
+                               [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+std::chrono::nanoseconds timeOf(const timespec& time) {
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+/// True when this process has not swept the folder lately; the sweep that follows counts from now.
+bool isDueForSweep(const std::string& folder) {
+    struct Sweeps {
+        std::mutex mutex;
+        std::map<std::string, std::chrono::steady_clock::time_point> last;
+    };
+    static Immortal<Sweeps> sweeps;
+    const std::scoped_lock lock(sweeps->mutex);
+    const auto now = std::chrono::steady_clock::now();
+    const auto [last, isFirst] = sweeps->last.try_emplace(folder, now);
+    if (!isFirst && now - last->second < kSweepInterval)
+        return false;
+    last->second = now;
+    return true;
+}
+
+/// Ages are told by the drive's own clock: the change time it gave the file just saved, against the last
+/// write of each leftover. A save under way elsewhere has written its file lately, and is left alone.
+void removeLeftoverTemporaries(const std::string& saved) {
+    const std::string folder = posix::parentOf(saved);
+    const auto reference = posix::status(saved);
+    if (!reference || !isDueForSweep(folder))
+        return;
+    for (const posix::Entry& entry : posix::list(folder).value_or(std::vector<posix::Entry>())) {
+        const std::string path = folder + '/' + entry.name;
+        const auto status = isTemporaryName(entry.name) ? posix::linkStatus(path) : std::nullopt;
+        if (status && S_ISREG(status->st_mode) &&
+            timeOf(status->st_mtim) + kLeftoverAge < timeOf(reference->st_ctim))
+            posix::unlink(path);
+    }
+}
+
 SaveResult saveNative(const std::string& path, const ContentWriter& writeContent) {
     const std::string target = behindLink(path);
     const auto old = posix::status(target);
@@ -45,7 +109,7 @@ SaveResult saveNative(const std::string& path, const ContentWriter& writeContent
         (old && (posix::isReadOnly(*old) || ::access(target.c_str(), W_OK) != 0)))
         return SaveResult::AccessDenied;
 
-    const std::string temporary = fmt::format("{}/.{:016x}.tmp", posix::parentOf(target), randomNumber());
+    const std::string temporary = temporaryBeside(target);
     posix::File file(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666, target);
     if (!file)
         return failureOf(errno);
@@ -57,7 +121,10 @@ SaveResult saveNative(const std::string& path, const ContentWriter& writeContent
 
     saved = (!old || takePermissions(file, *old)) && writeContent(file) && (!old || file.sync()) &&
             file.close() && posix::rename(temporary, target);
-    return saved ? SaveResult::Saved : failureOf(errno);
+    if (!saved)
+        return failureOf(errno);
+    removeLeftoverTemporaries(target);
+    return SaveResult::Saved;
 }
 
 bool cannotLink(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }

@@ -50,7 +50,8 @@ std::optional<std::string> readFile(std::wstring_view path);
 enum class SaveResult { Saved, AccessDenied, Failed };
 
 /// All or nothing: a reader finds the old content or the new, whenever the process ends. The permissions of
-/// an existing file are kept, and a read-only one is refused.
+/// an existing file are kept, and a read-only one is refused. A save that succeeds removes the temporary
+/// files that killed saves left in the folder, once they are an hour older than the file it saved.
 SaveResult saveFile(std::wstring_view path, std::string_view bytes);
 
 /// Like `saveFile`, but only where no file of that name exists yet: the content is written aside and linked
