@@ -47,10 +47,16 @@ std::vector<VrelShortcutReadResult> listShortcutFiles(const VrelFilename& shortc
     return files;
 }
 
+/// A copy dropped into the folder of another type must not hide the shortcut where it belongs.
+bool belongsInFolderOf(std::int32_t type, std::int32_t folderType) {
+    return type == folderType || (type == kTypeSurfaceGrid && folderType == kTypeSurfaceTin);
+}
+
 void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, VrelShortcutReadResult& result) {
     try {
         result.ok = store.readShortcutFile(result.file, result.pair) && result.pair.getHandle() != 0 &&
-                    !result.pair.getSourceDrawingPath().empty();
+                    !result.pair.getSourceDrawingPath().empty() &&
+                    belongsInFolderOf(result.pair.getType(), result.type);
         if (onCloud)
             VrelWqAPIWrapper().FileClosedWithinRunningProcess(result.file.text());
     } catch (const std::exception& error) {

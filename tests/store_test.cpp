@@ -282,6 +282,18 @@ TEST_F(Loading, PassesOverBadFilesAndChangesNone) {
     EXPECT_THAT(errorsLogged, IsEmpty());
 }
 
+TEST_F(Loading, PassesOverAFileInTheFolderOfAnotherType) {
+    const std::pair<const wchar_t*, const wchar_t*> copies[] = {
+        {L"Corridor", L"PipeNetworks"}, {L"Road", L"Surfaces"}, {L"Grid", L"Alignments"}};
+    for (const auto& [name, folder] : copies)
+        writeFile(project + L"_Shortcuts" + folder + L"copy.xml", contentOf(fileOf(name)));
+
+    store.load();
+    EXPECT_EQ(store.getCount(), 4U);
+    for (const auto& [name, folder] : copies)
+        EXPECT_EQ(stored(name).getValue()->getShortcutFilePath(), fileOf(name).text()) << name;
+}
+
 TEST_F(Loading, ResolvesTheRelativePathFirst) {
     const std::wstring there = source.file.text();
     const std::wstring gone = at(L"gone.drawing").text();
