@@ -1,6 +1,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include <algorithm>
+
 #include "datashortcut/working_folder_config.h"
 #include "manager/access.h"
 #include "platform/base/reporting.h"
@@ -59,8 +61,7 @@ void readProjectIdentityTask(VrelWorkingFolderEntry& entry, VrelProjectIdentityR
                                                                   result.userDwgPath);
 }
 
-void readIdentities(VrelWorkingFolderEntry& entry, const std::vector<bool>& markedCurrent) {
-    const bool rereadKnown = rereadKnownProjectIds();
+void readIdentities(VrelWorkingFolderEntry& entry, const std::vector<bool>& markedCurrent, bool rereadKnown) {
     std::vector<VrelProjectIdentityResult> results;
     for (std::size_t i = 0; i < entry.uuids.size(); ++i) {
         if (!entry.uuids[i].empty() && !rereadKnown)
@@ -70,6 +71,8 @@ void readIdentities(VrelWorkingFolderEntry& entry, const std::vector<bool>& mark
         results.push_back({i});
     }
 
+    if (results.empty())
+        return;
     if (mayScanInParallel(entry.path)) {
         Throttle().forEach(results.size(),
                            [&](std::size_t i) { readProjectIdentityTask(entry, results[i]); });
@@ -81,7 +84,8 @@ void readIdentities(VrelWorkingFolderEntry& entry, const std::vector<bool>& mark
     }
 }
 
-void readProjects(VrelXmlNode element, VrelWorkingFolderEntry& entry, bool withUuids) {
+/// `rereadKnown` is the base module's answer, asked once for the whole list.
+void readProjects(VrelXmlNode element, VrelWorkingFolderEntry& entry, bool withUuids, bool rereadKnown) {
     std::vector<bool> markedCurrent;
     for (const VrelXmlNode project : element.children("ShortcutFolder")) {
         markedCurrent.push_back(getXmlBoolAttribute(project, "./@current"));
@@ -92,7 +96,7 @@ void readProjects(VrelXmlNode element, VrelWorkingFolderEntry& entry, bool withU
         entry.uuids.push_back(withUuids ? getXmlStringAttribute(project, "./@uuid") : L"");
     }
     if (withUuids)
-        readIdentities(entry, markedCurrent);
+        readIdentities(entry, markedCurrent, rereadKnown);
 }
 
 void writeEntry(VrelXmlNode element, const VrelWorkingFolderEntry& entry, bool withUuids) {
@@ -150,15 +154,19 @@ bool VrelWorkingFolderConfig::load() {
     if (!overridden)
         m_entries.clear();
     const bool withUuids = isAssociationOn();
+    const bool rereadKnown = withUuids && rereadKnownProjectIds();
     for (const VrelXmlNode element : document.node().selectNodes("//WorkingFolders/WorkingFolder")) {
         VrelWorkingFolderEntry entry{.path = VrelFilename(getXmlStringAttribute(element, "./@path")),
                                      .isCurrent = !overridden && getXmlBoolAttribute(element, "./@current")};
         if (!entry.path.exists())
             continue;
-        readProjects(element, entry, withUuids);
+        readProjects(element, entry, withUuids, rereadKnown);
         if (!overridden || entry.path != m_entries.front().path)
-            insertEntry(std::move(entry));
+            m_entries.push_back(std::move(entry));
     }
+    // As if each had been inserted, in one pass however the flags alternate.
+    std::stable_partition(m_entries.begin(), m_entries.end(),
+                          [](const VrelWorkingFolderEntry& entry) { return entry.isCurrent; });
     return true;
 }
 

@@ -29,7 +29,7 @@ VrelWorkingFolderConfig::VrelWorkingFolderConfig() {
 
 void VrelWorkingFolderConfig::insertEntry(VrelWorkingFolderEntry entry) {
     const auto place = entry.isCurrent
-                           ? std::ranges::find(m_entries, false, &VrelWorkingFolderEntry::isCurrent)
+                           ? std::ranges::partition_point(m_entries, &VrelWorkingFolderEntry::isCurrent)
                            : m_entries.end();
     m_entries.insert(place, std::move(entry));
 }
@@ -172,8 +172,7 @@ void VrelWorkingFolderConfig::setCurrentWorkingFolder(const VrelFilename& path) 
     }
     if (!wasFirst)
         demoteFirstEntry();
-    while (!m_entries.empty() && m_entries.front().isCurrent)
-        demoteFirstEntry();
+    demoteCurrentEntries();
     chosen.isCurrent = true;
     insertEntry(std::move(chosen));
     save();
@@ -182,6 +181,13 @@ void VrelWorkingFolderConfig::setCurrentWorkingFolder(const VrelFilename& path) 
 void VrelWorkingFolderConfig::demoteFirstEntry() {
     m_entries.front().isCurrent = false;
     std::rotate(m_entries.begin(), m_entries.begin() + 1, m_entries.end());
+}
+
+void VrelWorkingFolderConfig::demoteCurrentEntries() {
+    const auto firstNotCurrent = std::ranges::partition_point(m_entries, &VrelWorkingFolderEntry::isCurrent);
+    for (auto entry = m_entries.begin(); entry != firstNotCurrent; ++entry)
+        entry->isCurrent = false;
+    std::rotate(m_entries.begin(), firstNotCurrent, m_entries.end());
 }
 
 }  // namespace VrelDataSharing

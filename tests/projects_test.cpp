@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "datashortcut/working_folder_config.h"
 #include "platform/base/drawing_settings.h"
 #include "platform/base/settings.h"
@@ -41,6 +43,30 @@ TEST_F(WorkingFolderList, KeepsItsOrderAndDropsFoldersThatAreGone) {
     EXPECT_NE(list.getCurrentWorkingFolder(), at(L"C"));
     EXPECT_EQ(list.getShortcutFolderUuid(at(L"C/P").text()), L"");
     EXPECT_EQ(list.getShortcutFolderUuid(at(L"A/P").text()), L"id-A");
+}
+
+TEST_F(WorkingFolderList, ALongListReadsInTimeThatGrowsWithItsLength) {
+    manager.setShortcutAssociateEnable(false);  // The identities' own reading grows only with the length.
+    const std::string folder = native(work).native();
+    fs::create_directories(folder);
+    const auto secondsToRead = [&](const char* everyOtherCurrent) {
+        std::string text = "<WorkingFolders>";
+        for (int i = 0; i < 40'000; ++i) {
+            text += "<WorkingFolder path='" + folder + "' current='" + (i % 2 ? "false" : everyOtherCurrent) +
+                    "'><ShortcutFolder path='P" + std::to_string(i) + "'/></WorkingFolder>";
+        }
+        writeFile(file, text + "</WorkingFolders>");
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<VrelFilename> all;
+        list.getAllShortcutFolders(all);
+        EXPECT_EQ(all.at(0), VrelFilename(L"P0"));
+        EXPECT_EQ(all.at(1), VrelFilename(everyOtherCurrent == std::string("true") ? L"P2" : L"P1"));
+        list.setCurrentWorkingFolder(at(L"other"));
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double noneCurrent = secondsToRead("false");
+    EXPECT_LT(secondsToRead("true"), 3 * noneCurrent + 0.1) << "in place of " << noneCurrent << " s";
+    writeFile(file, "<WorkingFolders/>");
 }
 
 TEST_F(WorkingFolderList, ProjectsKeepTheirIdentityWhenTheListIsReplaced) {

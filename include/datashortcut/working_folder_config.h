@@ -80,6 +80,8 @@ private:
     VREL_INTERNAL bool applyRegistryOverride();
     VREL_INTERNAL void insertEntry(VrelWorkingFolderEntry entry);
     VREL_INTERNAL void demoteFirstEntry();
+    /// As many calls of `demoteFirstEntry` as there are current entries would, in one pass.
+    VREL_INTERNAL void demoteCurrentEntries();
 
     std::vector<VrelWorkingFolderEntry> m_entries;  ///< The current ones first.
     std::wstring m_filePath;
