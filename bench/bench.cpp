@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "bench/generated_project.h"
+#include "datashortcut/working_folder_config.h"
 #include "platform/base/entity_base.h"
 #include "platform/host/application.h"
 #include "platform/objects/drawings.h"
@@ -74,6 +75,11 @@ public:
 private:
     std::map<std::string, double> m_medians;
 };
+
+std::string readText(const fs::path& file) {
+    std::ifstream stream(file);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
 
 void listAndReadFiles(const GeneratedProject& project) {
     std::array<char, 1 << 16> buffer;
@@ -274,6 +280,29 @@ void useFolder(const fs::path& folder) {
     commandLineSink().replace({});
 }
 
+/// A working-folder list of 20,000 entries, each marked current and with a known project, read in place of
+/// the user's own.
+void measureLongWorkingFolderList(const fs::path& folder) {
+    constexpr int kEntries = 20'000;
+    const std::string work = (folder / "work").native();
+    const auto list = std::make_shared<VrelWorkingFolderConfig>();
+    const fs::path file = VrelOs::toUtf8(list->getFilePath());
+    const auto writeLongList = [file, work] {
+        std::ofstream text(file);
+        text << "<WorkingFolders>";
+        for (int i = 0; i < kEntries; ++i)
+            text << "<WorkingFolder path='" << work << "' current='true'><ShortcutFolder path='" << work
+                 << "/P" << i << "' current='true' uuid='P" << i << "'/></WorkingFolder>";
+        text << "</WorkingFolders>";
+    };
+    const auto read = [list] {
+        std::vector<VrelFilename> projects;
+        require(list->getAllShortcutFolders(projects) && projects.size() == kEntries, "the list is read");
+    };
+    measure("read-long-list", writeLongList, read,
+            [file, saved = readText(file)] { std::ofstream(file) << saved; });
+}
+
 void printFigure(const char* name, double figure, double target) {
     std::printf("%-22s %7.2f   at most %g%s\n", name, figure, target, figure <= target ? "" : "   MISSED");
 }
@@ -315,6 +344,7 @@ void run(const fs::path& folder, std::size_t drawings, bool withLargest) {
     measureReferencing("reference-large", large, tenth);
     measureEditedSynchronizing("synchronize-edited", filed, *filedConsumer, tenth);
     measureEditedSynchronizing("synchronize-edited-large", large, *largeConsumer, tenth);
+    measureLongWorkingFolderList(folder);
     MedianReporter medians;
     benchmark::RunSpecifiedBenchmarks(&medians);
 
@@ -336,6 +366,7 @@ void run(const fs::path& folder, std::size_t drawings, bool withLargest) {
     if (largest)
         printFigure("open-filed-growth", medians.ratio("open-filed-largest", "open-filed-large"), 3.5);
     printFigure("open-vs-parallel-read", medians.ratio("open", "read-parallel"), 2);
+    printFigure("long-list-ms", medians.median("read-long-list"), 500);
 }
 
 }  // namespace
