@@ -50,9 +50,18 @@ bool removeNative(const std::string& path) {
     return ::rmdir(path.c_str()) == 0 || errno == ENOENT;
 }
 
+/// Whether a call on the path as it is spelled failed only because no name of that spelling exists, so that
+/// the names are to be looked up without case.
+bool isSpelledOtherwise() { return errno == ENOENT || errno == ENOTDIR; }
+
 }  // namespace
 
 FileStatus fileStatus(std::wstring_view path) {
+    // The path as spelled answers most calls at the cost of one; the lookup is needed only for the rest.
+    if (const auto spelled = toNativePath(path, NameLookup::AsSpelled)) {
+        if (const FileStatus status = nativeStatus(*spelled); status.exists())
+            return status;
+    }
     const auto native = toNativePath(path);
     return native ? nativeStatus(*native) : FileStatus{};
 }
@@ -101,17 +110,20 @@ FolderCreation createFolders(std::wstring_view folder) {
 }
 
 std::optional<std::string> readFile(std::wstring_view path) {
-    const auto native = toNativePath(path);
-    if (!native)
+    const auto spelled = toNativePath(path, NameLookup::AsSpelled);
+    if (!spelled)
         return std::nullopt;
-    const posix::File file(*native, O_RDONLY);
-    const auto status = file.status();
+    std::optional<posix::File> file;
+    file.emplace(*spelled, O_RDONLY);
+    if (!*file && isSpelledOtherwise())
+        file.emplace(*toNativePath(path), O_RDONLY);
+    const auto status = file->status();
     if (!status || !S_ISREG(status->st_mode))
         return std::nullopt;
 
     std::string bytes(static_cast<std::size_t>(status->st_size), '\0');
     for (std::size_t filled = 0; filled < bytes.size();) {
-        const auto count = file.read(bytes.data() + filled, bytes.size() - filled);
+        const auto count = file->read(bytes.data() + filled, bytes.size() - filled);
         if (count.value_or(0) == 0)
             return std::nullopt;
         filled += *count;

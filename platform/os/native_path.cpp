@@ -50,10 +50,14 @@ std::string spellingIn(const std::string& folder, std::wstring_view name) {
     return best.empty() ? exact : best;
 }
 
-std::string lookUp(std::string folder, const std::vector<std::wstring_view>& names) {
-    std::string exact = folder;
+std::string spelledIn(std::string folder, const std::vector<std::wstring_view>& names) {
     for (const std::wstring_view name : names)
-        exact.append("/").append(toUtf8(name));
+        folder.append("/").append(toUtf8(name));
+    return folder;
+}
+
+std::string lookUp(std::string folder, const std::vector<std::wstring_view>& names) {
+    std::string exact = spelledIn(folder, names);
     if (posix::linkStatus(exact))
         return exact;
 
@@ -103,6 +107,8 @@ std::optional<std::string> toNativePath(std::wstring_view path, NameLookup looku
     std::vector<std::wstring_view> names = namesOf(normal);
     if (names.empty())
         return drive->localFolder.empty() ? "/" : drive->localFolder;
+    if (lookup == NameLookup::AsSpelled)
+        return spelledIn(drive->localFolder, names);
     if (lookup == NameLookup::WholePath)
         return lookUp(drive->localFolder, names);
 

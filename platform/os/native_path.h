@@ -15,6 +15,7 @@ bool isOnRemoteDrive(std::wstring_view path);
 enum class NameLookup {
     WholePath,
     FolderOnly,  ///< The last name is taken as it is spelled, so its folder is never scanned.
+    AsSpelled,   ///< Every name is taken as it is spelled, and nothing is looked at on disk.
 };
 
 /// The name under which the kernel knows a path; nothing for an empty, relative or unmounted one. Names are
