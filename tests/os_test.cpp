@@ -32,12 +32,17 @@ TEST(PathText, AllThreeStyles) {
         {L"\\\\server\\share\\..\\a", L"\\\\server\\share\\a", L"\\\\server\\share\\",
          L"\\\\server\\share\\a\\x\\y"},
         {L"..\\a\\..\\b", L"..\\b", L"..", L"..\\b\\x\\y"},
+        {L"//server/share/a/../b", L"\\\\server\\share\\b", L"\\\\server\\share\\",
+         L"\\\\server\\share\\b\\x\\y"},
     };
     for (const auto& [given, normal, folder, joined] : cases) {
         EXPECT_EQ(normalizePath(given), normal);
         EXPECT_EQ(VrelFilename(normal).folder().text(), folder);
         EXPECT_EQ(joinPath(normal, L"x/y"), joined);
     }
+    for (const auto& [doubled, folder] :
+         {std::pair(L"/a//b", L"/a"), {L"/a//b//", L"/a"}, {L"C:\\a\\\\b", L"C:\\a"}})
+        EXPECT_EQ(VrelFilename(doubled).folder().text(), folder) << doubled;
     EXPECT_EQ(relativePath(L"/w", L"/W/P1/a.drawing"), L".\\P1\\a.drawing");
     EXPECT_EQ(relativePath(L"C:\\w\\x\\", L"c:/other/a"), L"..\\..\\other\\a");
     EXPECT_EQ(relativePath(L"C:\\w", L"D:\\w\\a"), std::nullopt);
@@ -59,6 +64,11 @@ TEST_F(Files, OnlyMountedAbsolutePathsReachTheDisk) {
 
     writeFile(at(L"drive/Sub/name.txt"), "exact");
     EXPECT_EQ(readFile(L"C:\\sub\\name.txt"), "exact");
+
+    fs::create_directory(native(at(L"share")));
+    mount(L"\\\\server\\share", at(L"share").text());
+    EXPECT_EQ(saveFile(L"//server/share/a.txt", "shared"), SaveResult::Saved);
+    EXPECT_EQ(contentOf(at(L"share/a.txt")), "shared");
 }
 
 TEST_F(Files, ASaveKeepsPermissionsAndLinks) {
@@ -191,8 +201,13 @@ TEST_F(Files, OnlyWellFormedXmlWithoutADoctypeLoads) {
 }
 
 TEST(FileNames, AreMadeSafeForBothSystems) {
-    for (auto [name, safe] : std::map<std::wstring, std::wstring>{
-             {L"../a\\b:c*?", L"_._a_b_c__"}, {L"CON.1", L"_CON.1"}, {L"Main road", L"Main road"}}) {
+    for (auto [name, safe] : std::map<std::wstring, std::wstring>{{L"../a\\b:c*?", L"_._a_b_c__"},
+                                                                  {L"CON.1", L"_CON.1"},
+                                                                  {L"Main road", L"Main road"},
+                                                                  {L"com\u00B9", L"_com\u00B9"},
+                                                                  {L"LPT\u00B2.x", L"_LPT\u00B2.x"},
+                                                                  {L"COM\u00B3", L"_COM\u00B3"},
+                                                                  {L"COM\u2074", L"COM\u2074"}}) {
         std::wstring stem = name;
         sanitizeFileName(stem);
         EXPECT_EQ(stem, safe);

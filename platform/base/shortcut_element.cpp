@@ -54,8 +54,10 @@ bool isForbiddenInFileName(wchar_t c) {
 /// Windows takes such a name for the device, whatever follows it after a dot.
 bool isDeviceName(std::wstring_view name) {
     const std::wstring folded = VrelOs::foldCase(name);
+    // Windows reserves the ports numbered with the superscript digits as well.
+    constexpr std::wstring_view kPortDigits = L"0123456789\u00B9\u00B2\u00B3";
     const bool isPort = folded.size() == 4 && (folded.starts_with(L"com") || folded.starts_with(L"lpt")) &&
-                        folded[3] >= L'0' && folded[3] <= L'9';
+                        kPortDigits.find(folded[3]) != std::wstring_view::npos;
     return isPort || folded == L"con" || folded == L"prn" || folded == L"aux" || folded == L"nul";
 }
 

@@ -15,6 +15,11 @@ bool startsWithDrive(std::wstring_view path) {
            (path.size() == 2 || isSeparator(path[2]));
 }
 
+/// Two separators and a name: either separator, as the host takes both.
+bool startsWithShare(std::wstring_view path) {
+    return path.size() > 2 && isSeparator(path[0]) && isSeparator(path[1]) && !isSeparator(path[2]);
+}
+
 std::wstring_view shareRootOf(std::wstring_view path) {
     const std::size_t serverEnd = path.find_first_of(kSeparators, 2);
     if (serverEnd == std::wstring_view::npos)
@@ -53,10 +58,10 @@ void appendName(std::wstring& path, std::wstring_view name, wchar_t separator) {
 }  // namespace
 
 std::wstring_view rootOf(std::wstring_view path) {
+    if (startsWithShare(path))
+        return shareRootOf(path);
     if (path.starts_with(L'/'))
         return path.substr(0, 1);
-    if (path.starts_with(L"\\\\"))
-        return shareRootOf(path);
     return path.substr(0, startsWithDrive(path) ? 3 : 0);
 }
 
@@ -65,7 +70,7 @@ std::vector<std::wstring_view> namesOf(std::wstring_view path) {
 }
 
 wchar_t separatorOf(std::wstring_view path) {
-    if (startsWithDrive(path))
+    if (startsWithDrive(path) || startsWithShare(path))
         return L'\\';
     const auto first = std::ranges::find_if(path, isSeparator);
     return first == path.end() ? L'/' : *first;

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-// Paths as text, in the three styles "/a/b", "C:\a\b" and "\\server\share\a". Both separators are
-// accepted everywhere. Nothing here touches the disk.
+// Paths as text, in the three styles "/a/b", "C:\a\b" and "\\server\share\a" (or "//server/share/a"). Both
+// separators are accepted everywhere. Nothing here touches the disk.
 namespace VrelOs {
 
 inline bool isSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }

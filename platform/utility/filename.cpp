@@ -40,7 +40,9 @@ void VrelFilename::removeLastComponent() {
     if (names.empty())
         return;
     m_text.resize(static_cast<std::size_t>(names.back().data() - m_text.data()));
-    m_text.resize(VrelOs::withoutTrailingSeparator(m_text).size());
+    // "/a//b" lies in "/a", not in "/a/".
+    while (VrelOs::withoutTrailingSeparator(m_text).size() < m_text.size())
+        m_text.resize(VrelOs::withoutTrailingSeparator(m_text).size());
 }
 
 void VrelFilename::normalize() { m_text = VrelOs::normalizePath(m_text); }
