@@ -1,6 +1,6 @@
 // Measures the module on generated projects, and ends with each figure beside its target.
 //
-// usage: vrel_bench [--benchmark_...] [--large] FOLDER [DRAWINGS]
+// usage: vrel_bench [--benchmark_...] FOLDER [DRAWINGS] [--large]
 // FOLDER must not exist yet. DRAWINGS is the size of the standard project; the others scale with it. With
 // --large, a project thirty times its size is opened too.
 
@@ -379,11 +379,12 @@ int main(int argc, char** argv) {
         } else if (argc == 4 && argv[1] == kLatencyMode) {
             writeValidationUnderLatency(argv[2], argv[3]);
         } else {
-            const bool withLargest = argc > 1 && argv[1] == kLargeOption;
-            argv += withLargest;
-            argc -= withLargest;
-            require(argc == 2 || argc == 3, "the arguments are [--large] FOLDER [DRAWINGS]");
-            run(fs::absolute(argv[1]), argc == 3 ? std::stoul(argv[2]) : kStandardDrawings, withLargest);
+            std::vector<std::string> arguments(argv + 1, argv + argc);
+            const bool withLargest = std::erase(arguments, kLargeOption) > 0;
+            require(arguments.size() == 1 || arguments.size() == 2,
+                    "the arguments are FOLDER [DRAWINGS] [--large]");
+            run(fs::absolute(arguments[0]),
+                arguments.size() == 2 ? std::stoul(arguments[1]) : kStandardDrawings, withLargest);
         }
         return EXIT_SUCCESS;
     } catch (const std::exception& error) {
