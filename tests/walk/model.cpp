@@ -28,6 +28,17 @@ std::optional<int> Model::reachableSource(const ModelShortcut& shortcut) const {
     return shortcut.object;
 }
 
+std::optional<int> Model::objectUnder(const std::wstring& path, std::uint64_t handle, ObjectKind kind) const {
+    const auto found = std::ranges::find_if(m_objects, [&](const ModelObject& object) {
+        const ModelDrawing& drawing = m_drawings.at(object.drawing);
+        return !object.erased && object.handle == handle && object.kind == kind && drawing.path == path &&
+               drawing.reach == Reachability::Online;
+    });
+    if (found == m_objects.end())
+        return std::nullopt;
+    return static_cast<int>(found - m_objects.begin());
+}
+
 bool Model::verdict(int project, const ModelShortcut& shortcut) const {
     if (!reachableSource(shortcut))
         return false;

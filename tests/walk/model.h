@@ -70,6 +70,10 @@ public:
     /// The object that a shortcut's source drawing, as recorded, and handle lead to; none when the drawing is
     /// not there to be read, or does not hold it.
     std::optional<int> reachableSource(const ModelShortcut& shortcut) const;
+    /// The live object of the kind that the drawing at `path` holds under `handle`, when that drawing can be
+    /// read. Handles repeat between drawings: a repair that searches a drawing the user names by handle takes
+    /// this object as the shortcut's source, whichever object the shortcut named before.
+    std::optional<int> objectUnder(const std::wstring& path, std::uint64_t handle, ObjectKind kind) const;
     /// The verdict of a validation that checks every shortcut of the project.
     bool verdict(int project, const ModelShortcut& shortcut) const;
     /// After a run that did not end early: every shortcut of the project holds its verdict.

@@ -488,7 +488,8 @@ void World::repairShortcut(const Step& step) {
     learnRepairs("repaired shortcut");
 }
 
-/// A repair may repoint shortcuts, and only at the drawing where their object really is.
+/// A repair may repoint shortcuts, and only at a drawing that holds an object of their type under their
+/// handle: their own object, or the one that a drawing the user named holds in its place.
 void World::learnRepairs(const std::string& what) {
     auto& known = m_model.shortcuts(m_active);
     for (auto it = known.begin(); it != known.end();) {
@@ -501,7 +502,10 @@ void World::learnRepairs(const std::string& what) {
         if (pair->getSourceDrawingPath() != shortcut.sourcePath) {
             shortcut.sourcePath = pair->getSourceDrawingPath();
             shortcut.current.reset();
-            if (!m_model.reachableSource(shortcut))
+            if (const auto source = m_model.objectUnder(shortcut.sourcePath, pair->getValue()->getHandle(),
+                                                        m_model.object(shortcut.object).kind))
+                shortcut.object = *source;
+            else
                 diverge(what + " points elsewhere", text(pair->getName()));
         }
         if (pair->getName() == m_model.object(shortcut.object).name)
@@ -798,7 +802,7 @@ TEST_P(WalkTest, KeepsToTheModel) {
 std::vector<std::uint32_t> seeds() {
     const int count = fromEnvironment("WALK_SEEDS", 0);
     if (count == 0)
-        return {1, 2, 3, 54};  // 54: a removed shortcut's folder
+        return {1, 2, 3, 54, 116};  // 54: a removed shortcut's folder; 116: a repair into a named drawing
     std::vector<std::uint32_t> all(count);
     std::iota(all.begin(), all.end(), fromEnvironment("WALK_FIRST_SEED", 1));
     return all;
