@@ -1,12 +1,14 @@
 // The active project, and the association of drawings with projects.
 
 #include <algorithm>
+#include <optional>
 
 #include "datashortcut/file_checks.h"
 #include "datashortcut/manager_impl.h"
 #include "manager/stopwatch.h"
 #include "platform/base/drawing_settings.h"
 #include "platform/host/application.h"
+#include "platform/host/database.h"
 #include "platform/os/native_path.h"
 #include "shortcuts/project_file.h"
 
@@ -29,6 +31,30 @@ std::wstring announceHistory(const VrelFilename& project) {
     if (!id.empty())
         announceDrawingFolders(serverDwgPath, userDwgPath);
     return id;
+}
+
+/// Whether the file lies in the folder, or in a folder below it.
+bool holds(const VrelFilename& folder, const VrelFilename& file) {
+    for (VrelFilename above = file.folder(); !above.empty(); above = above.folder()) {
+        if (isSameFolder(above, folder))
+            return true;
+        if (above.folder() == above)
+            break;
+    }
+    return false;
+}
+
+/// Of the listed projects that carry the id, the one whose folder holds the drawing. A project folder copied
+/// whole keeps its history file, and with it the original's id, so the id alone cannot tell them apart.
+std::optional<VrelFilename> listedProjectHolding(VrelWorkingFolderConfig& list, const std::wstring& uuid,
+                                                 const ZkDbDatabase& drawing) {
+    const VrelFilename file(drawing.originalFileName());
+    std::vector<VrelFilename> folders;
+    list.getAllShortcutFolders(folders);
+    const auto holder = std::ranges::find_if(folders, [&](const VrelFilename& folder) {
+        return holds(folder, file) && list.getShortcutFolderUuid(folder.text()) == uuid;
+    });
+    return holder == folders.end() ? std::nullopt : std::optional(*holder);
 }
 
 bool isWorkingDrawing(const ZkDbDatabase* drawing) {
@@ -131,13 +157,19 @@ void VrelDataSharingManagerImpl::getSourceDrawingPaths(const VrelShortcutPair& p
 
 bool VrelDataSharingManagerImpl::reloadProjectOfDrawing(ZkDbDatabase* drawing) {
     const std::wstring uuid = getAssociatedProjectUuid(drawing);
-    if (uuid.empty() || VrelOs::equalsNoCase(uuid, m_activeProjectUuid))
+    if (uuid.empty())
+        return false;
+    const std::optional<VrelFilename> holder = listedProjectHolding(*m_workingFolderConfig, uuid, *drawing);
+    if (VrelOs::equalsNoCase(uuid, m_activeProjectUuid) &&
+        (!holder || isSameFolder(*holder, m_activeProjectFolder)))
         return false;
 
     const Stopwatch stopwatch;
     std::wstring folder;
     std::wstring description;
     bool found = m_workingFolderConfig->findShortcutFolderByUuid(uuid, folder, description);
+    if (holder)
+        folder = holder->text();  // The description is the original's, which its copy's history file holds.
     if (found) {
         const VrelFilename workingFolder = VrelDataSharingUtils::getParentFolder(VrelFilename(folder));
         if (!VrelOs::equalsNoCase(workingFolder.text(), getWorkingFolder().text()) &&

@@ -412,6 +412,55 @@ TEST_F(Projects, ADrawingRemembersItsProject) {
     EXPECT_THAT(contentOf(VrelFilename(manager.getShortcutsConfigFile())), Not(HasSubstr("uuid")));
 }
 
+/// P1 with a shortcut "Road" and a reference to it in its associated drawing, copied whole to "P1 copy", and
+/// P2 active. A copy keeps its history file, and with it the original's id.
+class CopiedProject : public Projects {
+protected:
+    CopiedProject() {
+        source.add<VrelDbAlignment>(L"Road");
+        publishAndReference();
+        manager.associateDrawing(target.get(), false, /*silent=*/true);
+        road = fileOf(L"Road");
+        copiedTarget.close();
+        target.save();
+        fs::copy(native(project), native(copy),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        copiedTarget.reopen();
+        manager.setWorkingFolder(work, /*rescan=*/true);
+        manager.setShortcutProject(L"id-P2");
+    }
+
+    VrelFilename copy = work + L"P1 copy";
+    Drawing copiedTarget{copy + L"target.drawing"};
+    VrelFilename road;
+};
+
+TEST_F(CopiedProject, OfProjectsThatShareAnIdTheOneThatHoldsTheDrawingIsChosen) {
+    Drawing loose(other + L"loose.drawing");
+    findDrawingDataRecord(loose.get()).setString(kDrawingProjectUuidAttribute, L"id-P1");
+
+    EXPECT_TRUE(manager.reloadProjectOfDrawing(copiedTarget.get()));
+    EXPECT_EQ(manager.getActiveProjectFolder().text(), copy.text());
+    EXPECT_TRUE(manager.reloadProjectOfDrawing(target.get())) << "the copy is active, under the same id";
+    EXPECT_EQ(manager.getActiveProjectFolder().text(), project.text());
+    EXPECT_FALSE(manager.reloadProjectOfDrawing(target.get())) << "it is active already";
+    EXPECT_FALSE(manager.reloadProjectOfDrawing(loose.get())) << "a project of its id is active";
+
+    manager.setShortcutProject(L"id-P2");
+    EXPECT_TRUE(manager.reloadProjectOfDrawing(loose.get())) << "held by none, the first listed";
+    EXPECT_EQ(manager.getActiveProjectFolder().text(), project.text());
+}
+
+TEST_F(CopiedProject, ARepairInTheCopyChangesTheCopysShortcut) {
+    copiedTarget.makeWorking();
+    ASSERT_TRUE(manager.reloadProjectOfDrawing(copiedTarget.get()));
+    const VrelFilename copiedSource = copy + L"source.drawing";
+    ASSERT_TRUE(manager.repairDataShortcut(shortcut(L"Road"), copiedSource.text().c_str(), nullptr));
+    EXPECT_THAT(contentOf(copy + L"_Shortcuts/Alignments" + road.leafName()),
+                HasSubstr(native(copiedSource).string()));
+    EXPECT_THAT(contentOf(road), Not(HasSubstr(native(copy).string()))) << "the original keeps its source";
+}
+
 TEST_F(Projects, AReloadNeverLeavesTheWorkingFolderEmpty) {
     manager.getWorkingFolder();
     writeFile(VrelFilename(manager.getShortcutsConfigFile()), "<WorkingFolders/>");
