@@ -114,7 +114,11 @@ public:
             addDrawing(project, L"consumer", /*consumer=*/true);
         }
         m_manager.setWorkingFolder(m_work, /*rescan=*/true);
-        activate(0);
+        for (int project = kProjects - 1; project >= 0; --project) {
+            activate(project);
+            m_manager.associateDrawing(working().get(), /*onlyIfUnassociated=*/false, /*silent=*/true);
+            working().save();
+        }
     }
 
     ~World() {
@@ -208,6 +212,8 @@ private:
     void bringBack(const Step& step);
     void fileInFolder(const Step& step);
     void remove(const Step& step);
+    void switchProject(const Step& step);
+    void copyProject(int project);
     void newProcess();
 
     bool isReachable(const std::wstring& path, ZkDbHandle handle) const;
@@ -227,6 +233,7 @@ private:
     std::vector<std::unique_ptr<Drawing>> m_drawings;
     Model m_model;
     int m_active = 0;
+    std::set<int> m_copied;  ///< The projects whose folder was copied.
     int m_names = 0;
     std::map<int, std::string> m_damagedBytes;
     std::unique_ptr<VrelOs::ScopedFault> m_fault;
@@ -274,7 +281,7 @@ void World::run(const Step& step) {
         case Action::BringBack: return bringBack(step);
         case Action::FileInFolder: return fileInFolder(step);
         case Action::Remove: return remove(step);
-        case Action::SwitchProject: return activate((m_active + 1) % kProjects);
+        case Action::SwitchProject: return switchProject(step);
         case Action::NewProcess: return newProcess();
     }
 }
@@ -573,10 +580,8 @@ void World::takeOffline(const Step& step) {
             writeFile(VrelFilename(model.path), "damaged");
             break;
         default:
-            m_fault = std::make_unique<VrelOs::ScopedFault>(
-                VrelOs::InjectedFault{.call = VrelOs::FileCall::OpenForRead,
-                                      .times = -1,
-                                      .pathContains = VrelFilename(model.path).leafName()});
+            m_fault = std::make_unique<VrelOs::ScopedFault>(VrelOs::InjectedFault{
+                .call = VrelOs::FileCall::OpenForRead, .times = -1, .pathContains = model.path});
             break;
     }
     model.reach = reach;
@@ -621,6 +626,73 @@ void World::remove(const Step& step) {
     m_manager.removeShortcuts({*pair});
     if (!storedByRecordedPath(pair->getKey()->getRecordedPath()))
         m_model.shortcuts(m_active).erase(pair->getKey()->getRecordedPath());
+}
+
+/// Now and then the user first copies the active project's folder, as in a file manager. Then opening the
+/// consuming drawing of the next project, the copy among them, makes that project active.
+void World::switchProject(const Step& step) {
+    constexpr std::uint32_t kCopyOneIn = 4;
+    if (step.b % kCopyOneIn == 0 && m_active < kProjects && !m_copied.contains(m_active))
+        copyProject(m_active);
+    const int next = (m_active + 1) % static_cast<int>(m_projects.size());
+    Drawing& consumer = *m_drawings[consumerOf(next)];
+    consumer.makeWorking();
+    m_manager.reloadProjectOfDrawing(consumer.get());
+    if (m_manager.getActiveProjectFolder() != m_projects[next]) {
+        diverge("drawing activated another project", text(m_manager.getActiveProjectFolder().text()));
+        m_manager.setActiveProject(m_projects[next], L"", L"");
+    }
+    m_active = next;
+}
+
+/// Copies the folder with everything that is on disk, drawings and references included; the copy's
+/// shortcuts still name the original's drawings.
+void World::copyProject(int project) {
+    const bool allOnline = std::ranges::all_of(m_model.drawings(), [&](const ModelDrawing& drawing) {
+        return drawing.project != project || drawing.reach == Reachability::Online;
+    });
+    if (!allOnline)
+        return;
+    m_copied.insert(project);
+    m_tree.save();
+    const VrelFilename copy = m_work + (m_projects[project].leafName() + L" copy");
+    const int copyIndex = static_cast<int>(m_projects.size());
+    const std::wstring from = m_projects[project].text();
+    std::map<int, int> objects;
+    const int drawingCount = static_cast<int>(m_model.drawings().size());
+    for (int i = 0; i < drawingCount; ++i) {
+        const ModelDrawing original = m_model.drawing(i);
+        if (original.project != project)
+            continue;
+        m_drawings[i]->save();
+        const std::wstring path = copy.text() + original.path.substr(from.size());
+        m_drawings.push_back(std::make_unique<Drawing>(VrelFilename(path)));
+        m_drawings.back()->close();
+        const int copied =
+            m_model.addDrawing({.path = path, .project = copyIndex, .consumer = original.consumer});
+        const int objectCount = static_cast<int>(m_model.objects().size());
+        for (int object = 0; object < objectCount; ++object) {
+            if (m_model.object(object).drawing != i)
+                continue;
+            ModelObject twin = m_model.object(object);
+            twin.drawing = copied;
+            objects[object] = m_model.addObject(std::move(twin));
+        }
+    }
+    for (const auto& [object, twin] : objects) {
+        for (int& parent : m_model.object(twin).parents)
+            parent = objects.at(parent);
+    }
+    fs::copy(native(m_projects[project]), native(copy),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (int i = drawingCount; i < static_cast<int>(m_drawings.size()); ++i)
+        m_drawings[i]->reopen();
+    m_projects.push_back(copy);
+    m_model.shortcuts(copyIndex) = m_model.shortcuts(project);
+    m_model.forgetVerdicts(copyIndex);
+    m_manager.setWorkingFolder(m_work, /*rescan=*/true);
+    m_manager.setActiveProject(m_projects[m_active], L"", L"");
+    working().makeWorking();
 }
 
 void World::newProcess() {
