@@ -39,7 +39,7 @@ bool saveKeepingUnreadable(const VrelXmlDocument& document, const VrelFilename& 
         status && status->size > 0 && (wasUnreadable || !holdsTheSameKind(file, document));
     if (needsBackup && !VrelWin32Utils::copyFile(file, VrelFilename(file.text() + L".bak")))
         return false;
-    return document.save(file) == VrelOs::SaveResult::Saved;
+    return document.saveReplacing(file) == VrelOs::SaveResult::Saved;
 }
 
 }  // namespace VrelDataSharing

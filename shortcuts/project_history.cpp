@@ -80,7 +80,7 @@ bool VrelDataSharingUtils::updateProjectHistory(const std::wstring& projectFolde
         setXmlStringAttribute(record, "serverDwgPath", serverDwgPath);
         setXmlStringAttribute(record, "userDwgPath", userDwgPath);
     }
-    if (document.save(file) != VrelOs::SaveResult::Saved)
+    if (document.saveReplacing(file) != VrelOs::SaveResult::Saved)
         return false;
     announceDrawingFolders(serverDwgPath, userDwgPath);
     return true;
@@ -139,7 +139,7 @@ bool replaceUnusableProjectHistory(const std::wstring& projectFolder, const std:
         setXmlStringAttribute(record, "serverDwgPath", serverDwgPath);
         setXmlStringAttribute(record, "userDwgPath", userDwgPath);
     }
-    return record && document.save(file) == VrelOs::SaveResult::Saved;
+    return record && document.saveReplacing(file) == VrelOs::SaveResult::Saved;
 }
 
 void announceDrawingFolders(const std::wstring& serverDwgPath, const std::wstring& userDwgPath) {

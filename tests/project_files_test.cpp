@@ -12,6 +12,7 @@
 #include "platform/base/settings.h"
 #include "platform/os/faults.h"
 #include "platform/os/native_path.h"
+#include "platform/os/registry.h"
 #include "platform/utility/xml.h"
 #include "tests/support/project_fixture.h"
 
@@ -199,6 +200,34 @@ TEST_F(ProjectFiles, AHistoryNestedTooDeepIsRefusedAndADeepOneRewrittenInBounded
         EXPECT_FALSE(Utils::updateProjectHistory(project.text(), L"/s", L"/u")) << depth;
         EXPECT_TRUE(contentOf(history) == nested(depth)) << depth;
     }
+}
+
+TEST_F(ProjectFiles, AFileOfAFixedNameIsRewrittenInTheCaseItHasOnDisk) {
+    ASSERT_TRUE(Utils::createProjectHistory(project.text(), L"id", L""));
+    const VrelFilename oldHistory = respellOtherwise(history);
+    EXPECT_TRUE(Utils::updateProjectHistory(project.text(), L"/s", L"/u"));
+    EXPECT_THAT(spellingsOf(history), ElementsAre(oldHistory.leafName()));
+    EXPECT_THAT(contentOf(oldHistory), HasSubstr("/s"));
+
+    const Drawing drawing(work + L"Site.drawing");
+    const VrelFilename oldDrawing = respellOtherwise(drawing.file);
+    drawing.save();
+    EXPECT_THAT(spellingsOf(drawing.file), ElementsAre(oldDrawing.leafName()));
+
+    VrelWorkingFolderConfig list;
+    const VrelFilename listFile(list.getFilePath());
+    const VrelFilename oldList = respellOtherwise(listFile);
+    list.setCurrentWorkingFolder(work);
+    EXPECT_THAT(spellingsOf(listFile), ElementsAre(oldList.leafName()));
+    EXPECT_THAT(contentOf(oldList), HasSubstr(VrelOs::toUtf8(work.text())));
+
+    const VrelOs::RegistryKey settings(VrelOs::RegistryRoot::CurrentUser, L"Software\\Case");
+    settings.write(L"Value", L"old");
+    const VrelFilename settingsFile = at(L"home/.config/terrova/registry");
+    const VrelFilename oldSettings = respellOtherwise(settingsFile);
+    settings.write(L"Value", L"new");
+    EXPECT_THAT(spellingsOf(settingsFile), ElementsAre(oldSettings.leafName()));
+    EXPECT_EQ(settings.read(L"Value"), L"new");
 }
 
 TEST_F(ProjectFiles, OnlyAPathInACopyOfTheActiveProjectIsRefused) {

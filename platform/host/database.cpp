@@ -76,7 +76,7 @@ Tolv::ErrorStatus ZkDbDatabase::saveAs(const VrelFilename& file) {
     } catch (const ZkDbBadDrawing&) {
         return Tolv::eFileAccessErr;
     }
-    if (document.save(file) != VrelOs::SaveResult::Saved)
+    if (document.saveReplacing(file) != VrelOs::SaveResult::Saved)
         return Tolv::eFileAccessErr;
     m_fileName = file;
     m_fileName.normalize();

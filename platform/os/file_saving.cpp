@@ -210,6 +210,13 @@ SaveResult saveFile(std::wstring_view path, std::string_view bytes) {
     return saveNative(*native, [&](const posix::File& file) { return file.write(bytes); });
 }
 
+SaveResult replaceFile(std::wstring_view path, std::string_view bytes) {
+    const auto native = toNativePath(path);
+    if (!native)
+        return SaveResult::Failed;
+    return saveNative(*native, [&](const posix::File& file) { return file.write(bytes); });
+}
+
 SaveResult createFile(std::wstring_view path, std::string_view bytes) {
     const auto native = toNativePath(path, NameLookup::FolderOnly);
     if (!native)

@@ -54,6 +54,10 @@ enum class SaveResult { Saved, AccessDenied, Failed };
 /// files that killed saves left in the folder, once they are an hour older than the file it saved.
 SaveResult saveFile(std::wstring_view path, std::string_view bytes);
 
+/// Like `saveFile`, for a file of a fixed name or a drawing: a file whose name differs only in case is the
+/// one replaced, as on the host's file system. The folder is scanned when the name is missing as spelled.
+SaveResult replaceFile(std::wstring_view path, std::string_view bytes);
+
 /// Like `saveFile`, but only where no file of that name exists yet: the content is written aside and linked
 /// into place, or, where the file system cannot link, created exclusively. Of two processes that create one
 /// file at once, one is `Saved` and the other fails, and the file holds the winner's content whole.

@@ -87,7 +87,7 @@ bool storeLine(const Line& line) {
     std::erase_if(lines.whole,
                   [&](const Line& old) { return line.size() == 3 && holdsValue(old, line[0], line[1]); });
     lines.whole.push_back(line);
-    return saveFile(registryFilePath(), formatLines(lines)) == SaveResult::Saved;
+    return replaceFile(registryFilePath(), formatLines(lines)) == SaveResult::Saved;
 }
 
 }  // namespace

@@ -182,6 +182,11 @@ VrelOs::SaveResult VrelXmlDocument::save(const VrelFilename& file) const {
     return content ? VrelOs::saveFile(file.text(), *content) : VrelOs::SaveResult::Failed;
 }
 
+VrelOs::SaveResult VrelXmlDocument::saveReplacing(const VrelFilename& file) const {
+    const std::optional<std::string> content = bytes();
+    return content ? VrelOs::replaceFile(file.text(), *content) : VrelOs::SaveResult::Failed;
+}
+
 VrelOs::SaveResult VrelXmlDocument::saveAsNew(const VrelFilename& file) const {
     const std::optional<std::string> content = bytes();
     return content ? VrelOs::createFile(file.text(), *content) : VrelOs::SaveResult::Failed;

@@ -61,6 +61,9 @@ public:
     /// Writes UTF-8, all or nothing. A text that XML cannot carry, or elements nested deeper than
     /// `kDeepestNesting`, fail the save.
     VrelOs::SaveResult save(const VrelFilename& file) const;
+    /// The same, over a file whose name differs only in case (`VrelOs::replaceFile`): for files of a fixed
+    /// name and drawings.
+    VrelOs::SaveResult saveReplacing(const VrelFilename& file) const;
     /// The same, but only where no file of that name exists yet (`VrelOs::createFile`).
     VrelOs::SaveResult saveAsNew(const VrelFilename& file) const;
 

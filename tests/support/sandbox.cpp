@@ -1,6 +1,7 @@
 #include "tests/support/sandbox.h"
 
 #include <csignal>
+#include <cwctype>
 #include <fstream>
 
 #include "platform/host/object.h"
@@ -31,6 +32,23 @@ std::map<std::string, std::string> filesIn(const VrelFilename& folder) {
                 contentOf(VrelFilename(VrelOs::fromUtf8(entry.path().native())));
     }
     return files;
+}
+
+VrelFilename respellOtherwise(const VrelFilename& file) {
+    std::wstring leaf = file.leafName();
+    leaf.front() = std::iswupper(leaf.front()) ? std::towlower(leaf.front()) : std::towupper(leaf.front());
+    fs::rename(native(file), native(file).parent_path() / VrelOs::toUtf8(leaf));
+    return file.folder() + leaf;
+}
+
+Texts spellingsOf(const VrelFilename& file) {
+    Texts names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(native(file.folder()))) {
+        const std::wstring name = VrelOs::fromUtf8(entry.path().filename().native());
+        if (VrelOs::equalsNoCase(name, file.leafName()))
+            names.push_back(name);
+    }
+    return names;
 }
 
 void setReadOnly(const VrelFilename& path, bool readOnly) {

@@ -25,6 +25,10 @@ std::string contentOf(const VrelFilename& file);
 /// All files below a folder, by their path from there, with their content.
 std::map<std::string, std::string> filesIn(const VrelFilename& folder);
 void setReadOnly(const VrelFilename& path, bool readOnly = true);
+/// Renames a file to its name with the first letter in the other case, and answers the new path.
+VrelFilename respellOtherwise(const VrelFilename& file);
+/// The names in the file's folder that equal its own without case.
+Texts spellingsOf(const VrelFilename& file);
 /// What a shell command prints, followed by "exit N" if it fails.
 std::string outputOf(const std::string& command);
 
