@@ -373,11 +373,12 @@ TEST_F(References, TheManagerReportsWhatWasCreatedAndGoesOnAfterAFailure) {
 }
 
 TEST_F(References, ACallReadsEachSourceDrawingOnce) {
-    using Create = bool (VrelDataSharingManager::*)(const VrelShortcutList&);
-    for (const Create makeReferences : {Create(&VrelDataSharingManager::createReferences),
-                                        Create(&VrelDataSharingManager::createDataReferences)}) {
+    const std::function<bool(const VrelShortcutList&)> creations[] = {
+        [&](const VrelShortcutList& chosen) { return manager.createReferences(chosen); },
+        [&](const VrelShortcutList& chosen) { return manager.createDataReferences(chosen); }};
+    for (const auto& makeReferences : creations) {
         const std::size_t reads = getDrawingLoader().readCount();
-        EXPECT_TRUE((manager.*makeReferences)(shortcuts()));
+        EXPECT_TRUE(makeReferences(shortcuts()));
         EXPECT_EQ(getDrawingLoader().readCount(), reads + 1);
         EXPECT_THAT(target.references(), SizeIs(shortcuts().size()));
         ASSERT_TRUE(manager.promoteReferences({}));
