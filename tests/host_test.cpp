@@ -98,4 +98,17 @@ TEST_F(Host, FoldersNestNoDeeperThanEveryReaderAccepts) {
     EXPECT_FALSE(ZkDbDatabase::readFile(drawing.file));
 }
 
+TEST_F(Host, ADrawingWhoseNameHasATwinInOtherCaseNeitherOpensNorSaves) {
+    const fs::path twin = native(drawing.file).parent_path() / "A.drawing";
+    fs::copy_file(native(drawing.file), twin);
+    for (const VrelFilename& file : {drawing.file, at(L"A.drawing"), at(L"A.DRAWING")})
+        EXPECT_FALSE(ZkDbDatabase::readFile(file)) << file.text();
+    EXPECT_EQ(drawing->saveAs(drawing.file), Tolv::eAmbiguousFileName);
+    EXPECT_THAT(printed, Contains(HasSubstr(L"same name in other letter case")));
+
+    fs::remove(twin);
+    EXPECT_TRUE(ZkDbDatabase::readFile(at(L"A.drawing")));
+    EXPECT_EQ(drawing->saveAs(drawing.file), Tolv::eOk);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/host/application.h"
 #include "platform/host/filer.h"
+#include "platform/os/files.h"
 #include "platform/os/immortal.h"
 
 namespace {
@@ -24,6 +25,17 @@ std::unique_ptr<ZkDbObject> createObject(const std::wstring& className) {
     if (!dynamic_cast<ZkDbObject*>(object.get()))
         throw ZkDbBadDrawing();
     return std::unique_ptr<ZkDbObject>(static_cast<ZkDbObject*>(object.release()));
+}
+
+/// The host cannot tell such a drawing from its twin, so neither is opened or saved under that name.
+bool isAmbiguous(const VrelFilename& file) {
+    if (!VrelOs::hasTwinInOtherCase(file.text()))
+        return false;
+    zkutPrintf(
+        L"The drawing %s cannot be used: another file in its folder has the same name in other "
+        L"letter case. Rename one of them.",
+        file.text());
+    return true;
 }
 
 }  // namespace
@@ -50,7 +62,7 @@ std::vector<ZkDbDatabase*> ZkDbDatabase::all() {
 
 std::unique_ptr<ZkDbDatabase> ZkDbDatabase::readFile(const VrelFilename& file) {
     VrelXmlDocument document;
-    if (!document.load(file))
+    if (isAmbiguous(file) || !document.load(file))
         return nullptr;
     auto drawing = std::make_unique<ZkDbDatabase>();
     try {
@@ -67,6 +79,8 @@ std::unique_ptr<ZkDbDatabase> ZkDbDatabase::readFile(const VrelFilename& file) {
 }
 
 Tolv::ErrorStatus ZkDbDatabase::saveAs(const VrelFilename& file) {
+    if (isAmbiguous(file))
+        return Tolv::eAmbiguousFileName;
     VrelXmlDocument document;
     document.appendDeclaration();
     try {

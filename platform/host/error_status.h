@@ -11,6 +11,7 @@ enum ErrorStatus {
     eBadDrawingFile,
     eKeyNotFound,
     eNotOpenForWrite,
+    eAmbiguousFileName,  ///< Another file's name differs from it only in case.
 };
 
 }  // namespace Tolv

@@ -66,6 +66,17 @@ FileStatus fileStatus(std::wstring_view path) {
     return native ? nativeStatus(*native) : FileStatus{};
 }
 
+bool hasTwinInOtherCase(std::wstring_view path) {
+    const auto native = toNativePath(path);
+    if (!native)
+        return false;
+    const std::wstring leaf = fromUtf8(posix::leafOf(*native));
+    const auto entries = posix::list(native->substr(0, native->size() - posix::leafOf(*native).size()));
+    return entries && std::ranges::count_if(*entries, [&](const posix::Entry& entry) {
+                          return equalsNoCase(fromUtf8(entry.name), leaf);
+                      }) > 1;
+}
+
 bool isReadable(std::wstring_view path) {
     const auto native = toNativePath(path);
     return native && ::access(native->c_str(), R_OK) == 0;

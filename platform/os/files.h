@@ -26,6 +26,10 @@ struct FileStatus {
 FileStatus fileStatus(std::wstring_view path);
 bool isReadable(std::wstring_view path);
 
+/// True when the file's folder holds two names that equal the file's own without case, as another tool can
+/// make them. The host takes such a name for either file.
+bool hasTwinInOtherCase(std::wstring_view path);
+
 /// False when the path names no regular file that can be opened, or somebody holds a `flock` on it.
 bool canLockExclusively(std::wstring_view path);
 
