@@ -873,8 +873,9 @@ TEST_P(WalkTest, KeepsToTheModel) {
 
 std::vector<std::uint32_t> seeds() {
     const int count = fromEnvironment("WALK_SEEDS", 0);
+    // 2 and 3: a copied project; 54: a removed shortcut's folder; 116: a repair into a named drawing.
     if (count == 0)
-        return {1, 2, 3, 54, 116};  // 54: a removed shortcut's folder; 116: a repair into a named drawing
+        return {1, 2, 3, 54, 116};
     std::vector<std::uint32_t> all(count);
     std::iota(all.begin(), all.end(), fromEnvironment("WALK_FIRST_SEED", 1));
     return all;
