@@ -1,5 +1,5 @@
-#include "datashortcut/errors.h"
 #include "datashortcut/manager_contextual.h"
+#include "datashortcut/errors.h"
 #include "platform/host/application.h"
 #include "platform/host/database.h"
 

@@ -8,55 +8,9 @@
 #include "references/objects.h"
 
 namespace VrelDataSharing {
-namespace {
-
-std::wstring nameOf(ZkDbObjectId object) {
-    const EntityPtr entity(object);
-    return entity ? objectName(*entity) : L"";
-}
-
-}  // namespace
 
 void VrelDataReferenceFixer::updateReferences(const VrelShortcutList& changed) {
     m_contextual->updateReferences(changed, m_handleMap);
-}
-
-void VrelDataReferenceFixerContextual::updateReferences(const VrelShortcutList& repaired,
-                                                        VrelHandleMap& handleMap) {
-    if (const VrelReferenceRegistry* const registry = getReferenceRegistry())
-        updateReferences(getRegisteredReferences(*registry), repaired, handleMap);
-}
-
-// NOLINTNEXTLINE(performance-unnecessary-value-param): a copy, since relinking changes the registry.
-void VrelDataReferenceFixerContextual::updateReferences(VrelRegisteredReferences references,
-                                                        const VrelShortcutList& repaired,
-                                                        VrelHandleMap& handleMap) {
-    for (const auto& [reference, key] : references) {
-        bool remapped = false;
-        const VrelShortcutPair shortcut = VrelDataReferenceFixer::findRepairedShortcut(
-            remapped, key, &handleMap, repaired, nameOf(reference), this);
-        if (shortcut.isValid())
-            VrelDataReferenceFixer::relinkReferenceObject(remapped, *shortcut.getKey(), reference,
-                                                          /*handleMap=*/nullptr);
-    }
-}
-
-bool VrelDataReferenceFixerContextual::matchesKey(const VrelDataShortcutKey& key,
-                                                  const VrelDataShortcutValue* value,
-                                                  const std::wstring& name, VrelHandleRemap* replacement) {
-    if (!value)
-        return false;
-    const bool sameHandle = value->getHandle() == key.getHandle();
-    const bool sameNameAndClass = value->getName() == name && value->getClassName() == key.getClassName();
-    if ((sameHandle && value->matchesByHandle()) || (sameNameAndClass && value->matchesByName()))
-        return true;
-    if (!sameHandle && !sameNameAndClass)
-        return false;
-
-    std::wstring message;
-    activeUtils()->formatSourceObjectMessage(name, value->getName(), sameHandle, message, key.getHandle(),
-                                             value->getHandle(), replacement);
-    return confirmSourceObject(message);
 }
 
 VrelShortcutPair VrelDataReferenceFixer::findRepairedShortcut(bool& remapped, const VrelDataShortcutKey& key,

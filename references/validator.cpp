@@ -62,24 +62,6 @@ bool isVerdictUnrecorded(const VrelShortcutPair& shortcut) {
 
 }  // namespace
 
-VrelDataObjectValidatorContextual::~VrelDataObjectValidatorContextual() = default;
-void VrelDataObjectValidatorContextual::onValidationStart() {}
-void VrelDataObjectValidatorContextual::onShortcutFileMissing(const std::wstring&, const std::wstring&) {}
-void VrelDataObjectValidatorContextual::onProgressStart(std::uint64_t&) {}
-void VrelDataObjectValidatorContextual::onValidationEnd(std::uint64_t&, std::uint64_t&) {}
-void VrelDataObjectValidatorContextual::onSourceDrawingMissing(const VrelFilename&, const VrelShortcutPair&) {
-}
-void VrelDataObjectValidatorContextual::onSourceObjectMissing(const VrelShortcutPair&) {}
-void VrelDataObjectValidatorContextual::onShortcutRemoved(const VrelShortcutPair&) {}
-void VrelDataObjectValidatorContextual::onShortcutRenamed(std::wstring&, const VrelShortcutPair&) {}
-void VrelDataObjectValidatorContextual::onDependenciesMissing(const VrelShortcutPair&, const std::wstring&) {}
-
-VrelRenameAnswer VrelDataObjectValidatorContextual::askSourceObjectRenamed(const std::wstring&,
-                                                                           const std::wstring&,
-                                                                           const VrelShortcutPair&, int&) {
-    return kRenameAbort;
-}
-
 struct VrelDataObjectValidator::Run {
     void advance(std::uint64_t count) { VrelProgress::setProgressTaskStatus(checked += count); }
 

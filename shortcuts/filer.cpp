@@ -102,18 +102,6 @@ private:
 
 }  // namespace
 
-VrelDataObjectFilerContextual::~VrelDataObjectFilerContextual() = default;
-
-void VrelDataObjectFilerContextual::onWriteAccessDenied(const VrelFilename&) {
-    throw DataShortcutAPIException(kWriteAccessDenied);
-}
-
-void VrelDataObjectFilerContextual::onWriteFailed(const VrelFilename&) {
-    throw DataShortcutAPIException(kWriteFailed);
-}
-
-void VrelDataObjectFilerContextual::onLoadFinished() {}
-
 VrelDataObjectFiler::VrelDataObjectFiler()
     : m_shortcuts(std::make_unique<VrelShortcutPairContainer>()),
       m_contextual(std::make_unique<VrelDataObjectFilerContextual>()) {}
