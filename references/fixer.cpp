@@ -1,4 +1,4 @@
-// The fixer itself, and the default answers of its callback object.
+// The fixer itself.
 
 #include "datashortcut/fixer.h"
 
@@ -7,53 +7,15 @@
 
 namespace VrelDataSharing {
 
-using Defaults = VrelDataReferenceFixerContextual;
-
-Defaults::~VrelDataReferenceFixerContextual() = default;
-
-bool Defaults::keepReferenceName(const VrelDataShortcutValue*, const std::wstring&, const std::wstring&) {
-    return true;
-}
-
-void Defaults::onReferenceRepaired(VrelReferenceRepairCode, const std::wstring&, const std::wstring&,
-                                   const VrelDataShortcutValue*) {}
-
-VrelFilename Defaults::getSourceDrawingPath(const VrelFilename&) { return m_sourceDrawingPath; }
-
-void Defaults::onReferenceUnresolved() {}
-
-void Defaults::browseForSourceDrawing(VrelFilename& path, bool& cancelled) {
-    path = m_sourceDrawingPath;
-    cancelled = false;
-}
-
-void Defaults::onSourceDrawingNotOpened() {}
-
-void Defaults::onShortcutRemoved(const VrelShortcutPair&) {}
-
-void Defaults::onDependenciesMissing(const VrelShortcutPair&, const std::wstring&) {}
-
-void Defaults::setSourceDrawingPath(const VrelFilename& path) { m_sourceDrawingPath = path; }
-
-void Defaults::setRepairOtherShortcuts(bool repair) { m_repairOtherShortcuts = repair; }
-
-VrelUnresolvedAnswer Defaults::askUnresolvedShortcut(const VrelDataShortcutValue*, bool) {
-    return kUnresolvedLeave;
-}
-
-bool Defaults::shouldRepairOtherShortcuts(bool) { return m_repairOtherShortcuts; }
-
-bool Defaults::confirmSourceObject(const std::wstring&) { return false; }
-
 VrelDataReferenceFixerFlag::VrelDataReferenceFixerFlag() : m_set(false) {}
 
 VrelDataReferenceFixer::VrelDataReferenceFixer(VrelDataSharingManager* manager)
-    : m_manager(manager), m_contextual(std::make_unique<Defaults>()) {}
+    : m_manager(manager), m_contextual(std::make_unique<VrelDataReferenceFixerContextual>()) {}
 
 VrelDataReferenceFixer::~VrelDataReferenceFixer() = default;
 
 void VrelDataReferenceFixer::setContextual(std::unique_ptr<VrelDataReferenceFixerContextual> contextual) {
-    m_contextual = contextual ? std::move(contextual) : std::make_unique<Defaults>();
+    m_contextual = contextual ? std::move(contextual) : std::make_unique<VrelDataReferenceFixerContextual>();
 }
 
 bool VrelDataReferenceFixer::repairShortcut(const VrelShortcutPair& shortcut, const wchar_t* suggestedDrawing,

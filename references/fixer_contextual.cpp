@@ -16,6 +16,44 @@ std::wstring nameOf(ZkDbObjectId object) {
 
 }  // namespace
 
+using Defaults = VrelDataReferenceFixerContextual;
+
+Defaults::~VrelDataReferenceFixerContextual() = default;
+
+bool Defaults::keepReferenceName(const VrelDataShortcutValue*, const std::wstring&, const std::wstring&) {
+    return true;
+}
+
+void Defaults::onReferenceRepaired(VrelReferenceRepairCode, const std::wstring&, const std::wstring&,
+                                   const VrelDataShortcutValue*) {}
+
+VrelFilename Defaults::getSourceDrawingPath(const VrelFilename&) { return m_sourceDrawingPath; }
+
+void Defaults::onReferenceUnresolved() {}
+
+void Defaults::browseForSourceDrawing(VrelFilename& path, bool& cancelled) {
+    path = m_sourceDrawingPath;
+    cancelled = false;
+}
+
+void Defaults::onSourceDrawingNotOpened() {}
+
+void Defaults::onShortcutRemoved(const VrelShortcutPair&) {}
+
+void Defaults::onDependenciesMissing(const VrelShortcutPair&, const std::wstring&) {}
+
+void Defaults::setSourceDrawingPath(const VrelFilename& path) { m_sourceDrawingPath = path; }
+
+void Defaults::setRepairOtherShortcuts(bool repair) { m_repairOtherShortcuts = repair; }
+
+VrelUnresolvedAnswer Defaults::askUnresolvedShortcut(const VrelDataShortcutValue*, bool) {
+    return kUnresolvedLeave;
+}
+
+bool Defaults::shouldRepairOtherShortcuts(bool) { return m_repairOtherShortcuts; }
+
+bool Defaults::confirmSourceObject(const std::wstring&) { return false; }
+
 void VrelDataReferenceFixerContextual::updateReferences(const VrelShortcutList& repaired,
                                                         VrelHandleMap& handleMap) {
     if (const VrelReferenceRegistry* const registry = getReferenceRegistry())

@@ -1,5 +1,15 @@
 #pragma once
 
+// The members of `VrelDataReferenceFixer` are defined by topic, in references/:
+//
+//   topic                                             source
+//   construction, repairing a shortcut or reference   fixer.cpp
+//   bringing a reference object in line               fixer_reference.cpp
+//   relinking references to repaired shortcuts        fixer_relinking.cpp
+//   repairing through the project                     fixer_shortcuts.cpp
+//   repairing through a drawing's value store         fixer_value_store.cpp
+// The defaults of its callback object are in fixer_contextual.cpp.
+
 #include "datashortcut/fixer_contextual.h"
 
 class VrelShortcutValueStore;

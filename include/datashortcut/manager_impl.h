@@ -1,5 +1,20 @@
 #pragma once
 
+// The members of `VrelDataSharingManagerImpl` are defined by topic, in manager/:
+//
+//   topic                                   source
+//   construction, the working folder and    projects.cpp
+//   its projects
+//   the active project, a drawing's         active_project.cpp
+//   project
+//   the stored shortcuts                    stored_shortcuts.cpp
+//   publishing                              publishing.cpp
+//   classes, dependencies and folders       dependencies.cpp
+//   creating, promoting and assigning       dispatch.cpp
+//   references
+//   synchronising, validating, repairing    synchronization.cpp
+//   cloud and local storage                 storage_checks.cpp
+
 #include "datashortcut/dependency_query.h"
 #include "datashortcut/filer.h"
 #include "datashortcut/folder_manager.h"

@@ -1,5 +1,23 @@
 #pragma once
 
+// The members of `VrelDataSharingUtils` are defined by topic, each in the folder of the subsystem it serves:
+//
+//   topic                                               source
+//   replaceable defaults, factories, per-type tables    manager/utils.cpp
+//   the base module's five callbacks                    manager/module.cpp
+//   settings                                            shortcuts/settings.cpp
+//   the folders of a project                            shortcuts/project_layout.cpp
+//   shortcut file names                                 shortcuts/filer_shortcut_file.cpp
+//   copying and deleting                                shortcuts/copy_and_delete.cpp
+//   the cloud-drive tool                                shortcuts/cloud_drive.cpp
+//   a project's identity                                shortcuts/project_history.cpp
+//   finding shortcuts, shareable objects                references/lookup.cpp
+//   checks against source drawings                      references/source_checks.cpp
+//   data references of a drawing, base-module services  references/drawing_references.cpp
+//
+// A replaceable member stands with its topic: the association setting in settings.cpp, the cloud-drive
+// error in cloud_drive.cpp, the value-store entry of a reference in drawing_references.cpp.
+
 #include <memory>
 #include <optional>
 #include <set>
