@@ -543,13 +543,18 @@ void World::promote(const Step& step) {
     if (!reference)
         return;
     const std::wstring recorded = Entity(*reference)->getReferenceKey()->getRecordedPath();
+    const auto referencesOfShortcut = [&] {
+        return std::ranges::count_if(working().references(), [&](ZkDbObjectId id) {
+            return Entity(id)->getReferenceKey()->getRecordedPath() == recorded;
+        });
+    };
+    const auto before = referencesOfShortcut();
     const auto pair = storedByRecordedPath(recorded);
     if (!pair || !m_manager.promoteReferences({*pair}))
         return;
-    for (const ZkDbObjectId id : working().references()) {
-        if (Entity(id)->getReferenceKey()->getRecordedPath() == recorded)
-            diverge("promoted reference still a reference", text(pair->getName()));
-    }
+    // Of several references made from one shortcut, only the one that the drawing finds first is promoted.
+    if (referencesOfShortcut() >= before)
+        diverge("promoted reference still a reference", text(pair->getName()));
 }
 
 void World::move(const Step& step) {
