@@ -45,9 +45,7 @@ bool VrelDataSharingManagerImpl::getDataShortcuts(VrelShortcutList& found, const
         return false;
     if (type == kTypeNone)
         return m_filer->findBySourceDrawing(drawingPath, found) > 0;
-    VrelShortcutList ofType = m_filer->findByType(type, /*filter=*/nullptr);
-    filterBySourceDrawing(ofType, drawingPath);
-    found = std::move(ofType);
+    found = m_filer->findByTypeAndSourceDrawing(type, drawingPath);
     return !found.empty();
 }
 

@@ -102,6 +102,44 @@ private:
 
 }  // namespace
 
+bool VrelShortcutPairContainer::add(const VrelShortcutPair& pair) {
+    const bool added = insert(pair).second;
+    if (added)
+        m_typeRanks[pair.getKey().get()] = ++m_lastRank;
+    return added;
+}
+
+void VrelShortcutPairContainer::remove(const VrelShortcutPair& pair) {
+    const auto stored = find(pair);
+    if (stored == end())
+        return;
+    m_typeRanks.erase(stored->getKey().get());
+    erase(stored);
+}
+
+void VrelShortcutPairContainer::removeAll() {
+    clear();
+    m_typeRanks.clear();
+    m_lastRank = 0;
+}
+
+void VrelShortcutPairContainer::rankAfterTypeChange(iterator stored) {
+    // A pair that still fits between its neighbours keeps its place, and may then stand first among its new
+    // equals; any other goes after them.
+    const auto& byType = get<ByValueType>();
+    const auto place = project<ByValueType>(stored);
+    const auto next = std::next(place);
+    const bool first = place == byType.begin() || std::prev(place)->getType() != stored->getType();
+    const bool followed = next != byType.end() && next->getType() == stored->getType();
+    m_typeRanks[stored->getKey().get()] =
+        first && followed ? m_typeRanks.at(next->getKey().get()) - 1 : ++m_lastRank;
+}
+
+void VrelShortcutPairContainer::sortByTypeOrder(VrelShortcutList& ofOneType) const {
+    std::ranges::stable_sort(
+        ofOneType, {}, [this](const VrelShortcutPair& pair) { return m_typeRanks.at(pair.getKey().get()); });
+}
+
 VrelDataObjectFiler::VrelDataObjectFiler()
     : m_shortcuts(std::make_unique<VrelShortcutPairContainer>()),
       m_contextual(std::make_unique<VrelDataObjectFilerContextual>()) {}
@@ -118,7 +156,7 @@ void VrelDataObjectFiler::setContextual(std::unique_ptr<VrelDataObjectFilerConte
 }
 
 void VrelDataObjectFiler::clear() {
-    m_shortcuts->clear();
+    m_shortcuts->removeAll();
     m_description.clear();
     m_projectPath = {};
     m_writable = false;
@@ -174,6 +212,16 @@ std::size_t VrelDataObjectFiler::findBySourceDrawing(const std::wstring& drawing
     std::sort(matches.begin(), matches.end());
     found = std::move(matches);
     return found.size();
+}
+
+VrelShortcutList VrelDataObjectFiler::findByTypeAndSourceDrawing(std::int32_t type,
+                                                                 const std::wstring& drawingPath) const {
+    const auto [first, last] = m_shortcuts->get<BySourceDrawing>().equal_range(drawingPath);
+    VrelShortcutList found;
+    std::copy_if(first, last, std::back_inserter(found),
+                 [type](const VrelShortcutPair& pair) { return pair.getType() == type; });
+    m_shortcuts->sortByTypeOrder(found);
+    return found;
 }
 
 bool VrelDataObjectFiler::isReadOnlyFile(const VrelFilename& file) {

@@ -177,9 +177,9 @@ void VrelDataObjectFiler::load() {
     const VrelOs::ScopeExit endLoading([this] { m_loading = false; });
     m_writable = activeUtils()->createShortcutFolders(m_projectPath) ||
                  VrelDataSharingUtils::isOnCloudDrive(m_projectPath.text());
-    m_shortcuts->clear();
+    m_shortcuts->removeAll();
     for (const VrelShortcutPair& pair : readShortcutFolder())
-        m_shortcuts->insert(pair);
+        m_shortcuts->add(pair);
     m_loaded = true;
 }
 

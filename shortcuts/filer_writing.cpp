@@ -47,7 +47,7 @@ bool VrelDataObjectFiler::writeAllShortcuts(const VrelShortcutList& pairs) {
 bool VrelDataObjectFiler::modifyShortcut(const VrelShortcutPair& pair, const Change& change) {
     const auto stored = m_shortcuts->find(pair);
     return stored != m_shortcuts->end() &&
-           m_shortcuts->modify(stored, change, VrelShortcutContentRestorer(*stored));
+           m_shortcuts->change(stored, change, VrelShortcutContentRestorer(*stored));
 }
 
 bool VrelDataObjectFiler::replaceShortcut(const VrelShortcutPair& pair, const VrelDataShortcutKey* newKey,
@@ -87,6 +87,6 @@ bool VrelDataObjectFiler::deleteShortcut(const VrelShortcutPair& pair) {
     return true;
 }
 
-void VrelDataObjectFiler::forgetShortcut(const VrelShortcutPair& pair) { m_shortcuts->erase(pair); }
+void VrelDataObjectFiler::forgetShortcut(const VrelShortcutPair& pair) { m_shortcuts->remove(pair); }
 
 }  // namespace VrelDataSharing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_map>
+
 #include <boost/multi_index/identity.hpp>
 #include <boost/multi_index/mem_fun.hpp>
 #include <boost/multi_index/ordered_index.hpp>
@@ -50,6 +52,31 @@ struct VrelShortcutPairContainer
               PairIndex<ByValueType, std::int32_t, &VrelShortcutPair::getType>,
               PairIndex<ByObjectHandle, ZkDbHandle, &VrelShortcutPair::getHandle>,
               PairIndex<ByKeyCurrent, bool, &VrelShortcutPair::isKeyCurrent>,
-              PairIndex<ByValueCurrent, bool, &VrelShortcutPair::isValueCurrent>>> {};
+              PairIndex<ByValueCurrent, bool, &VrelShortcutPair::isValueCurrent>>> {
+    /// These keep, for every stored pair, its place among the pairs of its type in `ByValueType`, so that a
+    /// few pairs found through another index can be put in that order without walking the type. Store and
+    /// change pairs only through them.
+    bool add(const VrelShortcutPair& pair);
+    void remove(const VrelShortcutPair& pair);
+    void removeAll();
+    template <class Change, class Restore>
+    bool change(iterator stored, const Change& change, const Restore& restore) {
+        const std::int32_t type = stored->getType();
+        const bool changed = modify(stored, change, restore);
+        if (stored->getType() != type)
+            rankAfterTypeChange(stored);
+        return changed;
+    }
+
+    /// Puts pairs of one type in the order of `ByValueType`.
+    void sortByTypeOrder(VrelShortcutList& ofOneType) const;
+
+private:
+    void rankAfterTypeChange(iterator stored);
+
+    /// Within one type, a lower rank stands before a higher one; across types ranks mean nothing.
+    std::unordered_map<const VrelDataShortcutKey*, std::int64_t> m_typeRanks;
+    std::int64_t m_lastRank = 0;
+};
 
 }  // namespace VrelDataSharing

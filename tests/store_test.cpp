@@ -99,6 +99,89 @@ TEST_F(Store, FindsADrawingsShortcutsInPairOrderUnderEverySpellingAndAfterARepla
     EXPECT_EQ(store.findBySourceDrawing(file, found), 3U);
 }
 
+/// A drawing's shortcuts of one type come in the order of the type, whatever order a change of their drawing
+/// left them in among that drawing's shortcuts.
+TEST_F(ProjectFixture, ADrawingsShortcutsOfOneTypeKeepTheTypesOrderAcrossChanges) {
+    for (const wchar_t* name : {L"Road", L"Avenue", L"Lane"})
+        source.add<VrelDbAlignment>(name);
+    ASSERT_TRUE(publishAll(source));
+    const std::wstring drawing = source.file.text();
+    const auto alignmentsOf = [this](const std::wstring& path) {
+        VrelShortcutList found;
+        manager.getDataShortcuts(found, path, kTypeAlignment);
+        return namesOf(found);
+    };
+    const auto moveTo = [this](const std::wstring& name, const std::wstring& path) {
+        const VrelShortcutPair pair = shortcut(name);
+        VrelDataShortcutKey key = *pair.getKey();
+        key.setSourceDrawingPath(path);
+        VrelDataShortcutValue value = *pair.getValue();
+        value.setSourceDrawingPath(path);
+        return manager.updateDataShortcut(pair, &key, &value);
+    };
+    const Texts loaded = alignmentsOf(drawing);
+    ASSERT_THAT(loaded, UnorderedElementsAre(L"Road", L"Avenue", L"Lane"));
+
+    const struct {
+        const wchar_t* moved;
+        std::wstring elsewhere;
+    } cases[] = {
+        {L"Road", L"/elsewhere.drawing"},
+        {L"Avenue", L"/elsewhere.drawing"},
+        {L"Lane", L"/elsewhere.drawing"},
+        {L"Road", VrelOs::foldCase(drawing) + L'/'},
+    };
+    for (const auto& [moved, elsewhere] : cases) {
+        SCOPED_TRACE(VrelOs::toUtf8(std::wstring(moved) + L" to " + elsewhere));
+        ASSERT_TRUE(moveTo(moved, elsewhere));
+        Texts without = loaded;
+        std::erase(without, moved);
+        if (!isSameDrawingPath(elsewhere, drawing)) {
+            EXPECT_EQ(alignmentsOf(drawing), without);
+            EXPECT_THAT(alignmentsOf(elsewhere), ElementsAre(moved));
+        }
+        ASSERT_TRUE(moveTo(moved, drawing));
+        EXPECT_EQ(alignmentsOf(drawing), loaded);
+        EXPECT_EQ(alignmentsOf(VrelOs::foldCase(drawing)), loaded);
+    }
+}
+
+/// A shortcut that changes its type stands last among its new equals, unless it was already next to them.
+TEST_F(ProjectFixture, AShortcutThatChangesItsTypeTakesThePlaceTheTypesOrderGivesIt) {
+    const ZkDbObjectId road = source.add<VrelDbAlignment>(L"Road");
+    source.add<VrelDbAlignment>(L"Avenue");
+    source.add<VrelDbVAlignment>(L"Grade", road);
+    ASSERT_TRUE(publishAll(source));
+    const std::wstring drawing = source.file.text();
+    const auto ofType = [&](std::int32_t type) {
+        VrelShortcutList found;
+        manager.getDataShortcuts(found, drawing, type);
+        return namesOf(found);
+    };
+    const auto changeClass = [this](const std::wstring& name, const std::wstring& className) {
+        const VrelShortcutPair pair = shortcut(name);
+        VrelDataShortcutKey key = *pair.getKey();
+        key.setClassName(className);
+        VrelDataShortcutValue value = *pair.getValue();
+        value.setClassName(className);
+        return manager.updateDataShortcut(pair, &key, &value);
+    };
+    const Texts loaded = ofType(kTypeAlignment);
+    ASSERT_THAT(loaded, UnorderedElementsAre(L"Road", L"Avenue"));
+    const std::wstring first = loaded.front();
+    const std::wstring last = loaded.back();
+
+    ASSERT_TRUE(changeClass(last, L"VrelDbVAlignment"));
+    EXPECT_THAT(ofType(kTypeProfile), ElementsAre(last, L"Grade")) << "next to the profiles already";
+    ASSERT_TRUE(changeClass(last, L"VrelDbAlignment"));
+    EXPECT_EQ(ofType(kTypeAlignment), loaded);
+
+    ASSERT_TRUE(changeClass(first, L"VrelDbVAlignment"));
+    EXPECT_THAT(ofType(kTypeProfile), ElementsAre(L"Grade", first));
+    ASSERT_TRUE(changeClass(first, L"VrelDbAlignment"));
+    EXPECT_THAT(ofType(kTypeAlignment), ElementsAre(last, first));
+}
+
 TEST_F(Store, FiltersByFolder) {
     const VrelShortcutList pairs{another(L"d", 1001), another(L"c", 1002), another(L"b", 1003),
                                  another(L"a", 1004)};

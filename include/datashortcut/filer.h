@@ -72,6 +72,11 @@ public:
     /// Ignores case and a trailing separator. Replaces the content of `found` and answers its length.
     std::size_t findBySourceDrawing(const std::wstring& drawingPath, VrelShortcutList& found) const;
 
+    /// The shortcuts of one type from one drawing, the drawing as in `findBySourceDrawing`, and in the order
+    /// of `findByType`. Takes time with the drawing's shortcuts, not with the type's.
+    VREL_INTERNAL VrelShortcutList findByTypeAndSourceDrawing(std::int32_t type,
+                                                              const std::wstring& drawingPath) const;
+
     // Writing. A failed save goes to the callback object, whose default throws.
 
     /// Into the pair's own file, moved to this project, or else a new one. The pair is not added to the
