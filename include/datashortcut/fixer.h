@@ -40,7 +40,9 @@ public:
     /// Looks for the shortcut's source in the suggested drawing, the recorded one, the one that its relative
     /// path leads to, and those that the callback object names; then relinks the working drawing's
     /// references. True when the shortcut was stored, or removed at the user's wish. Every shortcut that was
-    /// repaired is appended to the list. Path and list may be null.
+    /// repaired is appended to the list. Path and list may be null. A shortcut of the run whose file cannot
+    /// be written is left out of the list, the others are repaired and relinked, and then that failure
+    /// leaves.
     bool repairShortcut(const VrelShortcutPair& shortcut, const wchar_t* suggestedDrawing,
                         VrelShortcutList* repaired);
     /// The same for the shortcut of a reference. Where the project has none, the drawing's value store is

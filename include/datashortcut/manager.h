@@ -176,7 +176,8 @@ public:
 
     /// Brings references up to date: one (a corridor after what it is built on), or all for a null id.
     /// Without `force`, those found current are left alone. False when any fails; each failure shows a
-    /// dialog.
+    /// dialog. A shortcut file that cannot be rewritten stops nothing: the first such failure leaves once all
+    /// are done.
     bool synchronizeReferences(ZkDbDatabase* drawing, const ZkDbObjectId& reference, bool force);
     bool synchronizeReferences(ZkDbDatabase* drawing);
     /// See `VrelDataObjectValidator`. False only when the project has no shortcuts.

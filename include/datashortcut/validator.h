@@ -24,7 +24,8 @@ public:
 
     /// Drops the shortcuts whose file is gone, reads each source drawing once, saves every verdict that
     /// changed and relinks the working drawing's references to those shortcuts. False only when there are no
-    /// shortcuts.
+    /// shortcuts. A verdict whose file cannot be written costs only itself: the run goes on, and then the
+    /// first such failure leaves as the store's callback raised it.
     virtual bool validate();
 
     /// Points a shortcut at another object, marks it current and writes it. After a failure it is as it was.
