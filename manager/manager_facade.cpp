@@ -119,6 +119,11 @@ bool VrelDataSharingManager::getDataShortcuts(VrelShortcutList& found, bool miss
     return m_impl->getDataShortcuts(found, missingFilesOnly);
 }
 
+bool VrelDataSharingManager::getDataShortcutsOfKey(VrelShortcutList& found, const VrelDataShortcutKey& key,
+                                                   const std::wstring& name) {
+    return m_impl->getDataShortcutsOfKey(found, key, name);
+}
+
 void VrelDataSharingManager::getSourceDrawingPaths(const VrelShortcutPair& pair, VrelFilename& recorded,
                                                    std::wstring& resolved) {
     m_impl->getSourceDrawingPaths(pair, recorded, resolved);

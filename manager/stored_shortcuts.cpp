@@ -60,6 +60,18 @@ bool VrelDataSharingManagerImpl::getDataShortcuts(VrelShortcutList& found, bool 
     return !found.empty();
 }
 
+bool VrelDataSharingManagerImpl::getDataShortcutsOfKey(VrelShortcutList& found,
+                                                       const VrelDataShortcutKey& key,
+                                                       const std::wstring& name) {
+    const std::int32_t type = VrelDataSharingUtils::getValueTypeOfClass(key.getClassName());
+    // Each search of the key's shortcut asks for its handle or for the name, but one: by recorded path
+    // alone, for a key without a handle.
+    if (key.getHandle() == 0 && !key.getRecordedPath().empty())
+        return getDataShortcuts(found, type, /*filter=*/nullptr);
+    found = m_filer->findByTypeWithHandleOrName(type, key.getHandle(), name);
+    return !found.empty();
+}
+
 void VrelDataSharingManagerImpl::filterBySourceDrawing(VrelShortcutList& pairs,
                                                        const std::wstring& drawingPath) {
     std::erase_if(pairs, [&](const VrelShortcutPair& pair) {

@@ -70,10 +70,10 @@ VrelShortcutPair VrelDataReferenceFixer::findShortcutOfReference(const ZkDbObjec
     if (!entity || !entity->isDataReference())
         return {};
     const VrelDataShortcutKey& key = *entity->getReferenceKey();
+    const std::wstring name = objectName(*entity);
     VrelShortcutList candidates;
-    m_manager->getDataShortcuts(candidates, VrelDataSharingUtils::getValueTypeOfClass(key.getClassName()),
-                                /*filter=*/nullptr);
-    return m_manager->getUtils()->findShortcutInList(key, candidates, objectName(*entity), /*validate=*/false,
+    m_manager->getDataShortcutsOfKey(candidates, key, name);
+    return m_manager->getUtils()->findShortcutInList(key, candidates, name, /*validate=*/false,
                                                      /*acceptAnyNameMatch=*/true);
 }
 

@@ -79,8 +79,7 @@ VrelShortcutPair VrelDataSharingUtils::findPairByName(const VrelShortcutList& ca
 VrelShortcutPair VrelDataSharingUtils::findShortcutForKey(const VrelDataShortcutKey& key,
                                                           const std::wstring& name, bool validate) {
     VrelShortcutList candidates;
-    if (!theManager().getDataShortcuts(candidates, getValueTypeOfClass(key.getClassName()),
-                                       /*filter=*/nullptr))
+    if (!theManager().getDataShortcutsOfKey(candidates, key, name))
         return {};
     return findShortcutInList(key, candidates, name, validate, /*acceptAnyNameMatch=*/false);
 }

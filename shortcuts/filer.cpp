@@ -224,6 +224,20 @@ VrelShortcutList VrelDataObjectFiler::findByTypeAndSourceDrawing(std::int32_t ty
     return found;
 }
 
+VrelShortcutList VrelDataObjectFiler::findByTypeWithHandleOrName(std::int32_t type, ZkDbHandle handle,
+                                                                 const std::wstring& name) const {
+    const auto ofType = [type](const VrelShortcutPair& pair) { return pair.getType() == type; };
+    VrelShortcutList found;
+    const auto [firstOfHandle, lastOfHandle] = m_shortcuts->get<ByObjectHandle>().equal_range(handle);
+    std::copy_if(firstOfHandle, lastOfHandle, std::back_inserter(found), ofType);
+    const auto [firstOfName, lastOfName] = m_shortcuts->get<ByObjectName>().equal_range(name);
+    std::copy_if(firstOfName, lastOfName, std::back_inserter(found), [&](const VrelShortcutPair& pair) {
+        return ofType(pair) && pair.getHandle() != handle;  // Those are in already.
+    });
+    m_shortcuts->sortByTypeOrder(found);
+    return found;
+}
+
 bool VrelDataObjectFiler::isReadOnlyFile(const VrelFilename& file) {
     const auto status = file.getAttributeData();
     return status && status->readOnly;

@@ -479,6 +479,59 @@ TEST_F(Publishing, AKeyThatSpellsItsDrawingOtherwiseFindsItsPublication) {
     }
 }
 
+/// Of two namesakes that both allow lookup by name, the one first in the order of their type is found,
+/// whatever changes the other indices saw.
+TEST_F(Publishing, AKeyFindsTheFirstOfTwoNamesakesInTheOrderOfTheirType) {
+    source.add<VrelDbAlignment>(L"Road");
+    source.add<VrelDbAlignment>(L"Road");
+    ASSERT_TRUE(publishAll(source));
+    const auto update = [this](const VrelShortcutPair& pair,
+                               const std::function<void(VrelShortcutPair&)>& edit) {
+        VrelShortcutPair changed = cloneShortcutPair(pair);
+        edit(changed);
+        return manager.updateDataShortcut(pair, changed.getKey().get(), changed.getValue().get());
+    };
+    const auto storedWithHandle = [this](ZkDbHandle handle) {
+        return storeOf(manager).findByHandle(handle).at(0);
+    };
+    const auto namesakes = [this] {
+        VrelShortcutList found;
+        manager.getDataShortcuts(found, kTypeAlignment, /*filter=*/nullptr);
+        return found;
+    };
+    for (const VrelShortcutPair& pair : namesakes())
+        ASSERT_TRUE(update(pair, [](VrelShortcutPair& changed) { changed.getValue()->setNameFlag(true); }));
+    ASSERT_THAT(namesakes(), SizeIs(2));
+    const ZkDbHandle first = namesakes().at(0).getHandle();
+    VrelDataShortcutKey byName = *namesakes().at(1).getKey();
+    byName.setHandle(0);
+    byName.setRecordedPath(L"");
+    const auto found = [&] {
+        return manager.getUtils()->findShortcutForKey(byName, L"Road", /*validate=*/false).getHandle();
+    };
+    ASSERT_EQ(found(), first);
+
+    const struct {
+        const char* what;
+        std::function<void(VrelShortcutPair&)> away;
+        std::function<void(VrelShortcutPair&)> back;
+    } roundTrips[] = {
+        {"name", [](VrelShortcutPair& pair) { pair.getValue()->setName(L"Zigzag"); },
+         [](VrelShortcutPair& pair) { pair.getValue()->setName(L"Road"); }},
+        {"handle", [first](VrelShortcutPair& pair) { setPairHandle(pair, first + 1000); },
+         [first](VrelShortcutPair& pair) { setPairHandle(pair, first); }},
+        {"drawing", [](VrelShortcutPair& pair) { setPairSourcePath(pair, L"/elsewhere.drawing"); },
+         [this](VrelShortcutPair& pair) { setPairSourcePath(pair, source.file.text()); }},
+    };
+    for (const auto& [what, away, back] : roundTrips) {
+        SCOPED_TRACE(what);
+        const VrelShortcutPair stored = storedWithHandle(first);  // Shares its content with the store.
+        ASSERT_TRUE(update(stored, away));
+        ASSERT_TRUE(update(stored, back));
+        EXPECT_EQ(found(), first);
+    }
+}
+
 TEST_F(Publishing, ShortcutsAreFoundByObjectKeyOrName) {
     source.add<VrelDbNetwork>(L"Sewer");
     publishAndReference();

@@ -77,6 +77,11 @@ public:
     VREL_INTERNAL VrelShortcutList findByTypeAndSourceDrawing(std::int32_t type,
                                                               const std::wstring& drawingPath) const;
 
+    /// The shortcuts of one type with the handle or the name, in the order of `findByType`. Takes time with
+    /// their number, not with the type's.
+    VREL_INTERNAL VrelShortcutList findByTypeWithHandleOrName(std::int32_t type, ZkDbHandle handle,
+                                                              const std::wstring& name) const;
+
     // Writing. A failed save goes to the callback object, whose default throws.
 
     /// Into the pair's own file, moved to this project, or else a new one. The pair is not added to the

@@ -204,6 +204,10 @@ public:
     VREL_INTERNAL void setShortcutCurrent(const VrelShortcutPair& pair, bool current);
     /// Drops a shortcut whose file is gone.
     VREL_INTERNAL void forgetShortcut(const VrelShortcutPair& pair);
+    /// The shortcuts of the key's type that `VrelDataSharingUtils::findShortcutInList` could take for the key
+    /// and the name, in the order of `getDataShortcuts` by type, which gives that search the same answer.
+    VREL_INTERNAL bool getDataShortcutsOfKey(VrelShortcutList& found, const VrelDataShortcutKey& key,
+                                             const std::wstring& name);
 
 private:
     VREL_INTERNAL VrelDataSharingManager();

@@ -189,6 +189,8 @@ private:
     VREL_INTERNAL bool changeStoredShortcut(
         const VrelShortcutPair& pair, const std::function<bool(const VrelShortcutPair& stored)>& action);
     VREL_INTERNAL void setShortcutCurrent(const VrelShortcutPair& pair, bool current);
+    VREL_INTERNAL bool getDataShortcutsOfKey(VrelShortcutList& found, const VrelDataShortcutKey& key,
+                                             const std::wstring& name);
     VREL_INTERNAL void forgetShortcut(const VrelShortcutPair& pair);
     VREL_INTERNAL void reconcileShortcut(const VrelShortcutPair& stored,
                                          const VrelDataObjectFiler::Change& change);
