@@ -79,6 +79,7 @@ bool VrelDataSharingManagerImpl::setActiveProject(const VrelFilename& given, con
     m_activeProjectDescription = known.description;
     m_activeProjectUuid = known.uuid;
 
+    getShortcutFolderManager().forgetSavedTrees();
     const bool writable = m_filer->open(m_activeProjectFolder, m_activeProjectDescription);
     getShortcutFolderManager().load(m_activeProjectFolder, /*createIfMissing=*/true);
     if (uuid.empty()) {

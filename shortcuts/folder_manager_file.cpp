@@ -139,6 +139,11 @@ void VrelDataShortcutFolderManager::clear() {
     m_unsavedTreesOfOtherProjects.clear();
 }
 
+void VrelDataShortcutFolderManager::forgetSavedTrees() {
+    if (!m_dirty)
+        forgetTrees();
+}
+
 void VrelDataShortcutFolderManager::forgetTrees() {
     m_rootFolders.clear();
     m_projectFolder = m_filePath = {};

@@ -59,6 +59,9 @@ public:
     VREL_INTERNAL static const wchar_t* getFileName();
     /// Forgets the trees, and the unsaved edits of other projects too.
     VREL_INTERNAL void clear();
+    /// Forgets the trees unless they hold edits still to be saved, as the next `load` would: before the store
+    /// reloads, so that the trees do not keep the shortcuts of the last load alive beside the new ones.
+    VREL_INTERNAL void forgetSavedTrees();
     VREL_INTERNAL void markDirty();
     /// Takes a shortcut out of all trees, and answers the folders that held it.
     VREL_INTERNAL std::vector<Folder*> takeOut(const VrelDataSharing::VrelShortcutPair& shortcut);
