@@ -28,6 +28,9 @@ struct VrelShortcutReadResult {
 struct VrelSourceDrawingInfo {
     std::wstring fullPath;
     bool exists = false;
+    /// Resolved, the full path and the lookup path once for all the drawing's shortcuts.
+    VrelSharedText sharedFullPath;
+    VrelSharedText sharedLookupPath;
 };
 
 /// By lookup path.
@@ -81,6 +84,8 @@ void resolveSourceDrawingTask(const VrelFilename& base, SourceDrawings::value_ty
         drawing.exists = VrelWin32Utils::fileExists(VrelFilename(drawing.fullPath));
     }
     drawing.fullPath = translateDrawingPath(translatePathForWorkingFolder(base.text(), drawing.fullPath));
+    drawing.sharedFullPath = VrelSharedText(drawing.fullPath);
+    drawing.sharedLookupPath = VrelSharedText(lookupPath);
 }
 
 SourceDrawings resolveSourceDrawings(const std::vector<VrelShortcutReadResult>& results,
@@ -104,8 +109,17 @@ void linkToParentAlignment(VrelDataShortcutValue& value, const Alignments& align
     const auto parent = alignments.find(value.getParentShortcutId());
     if (parent == alignments.end())
         return;
-    value.setParentDrawingPath(parent->second.getSourceDrawingPath());
+    value.setParentDrawingPath(parent->second.getKey()->sharedSourceDrawingPath());
     value.setParentHandle(parent->second.getHandle());
+}
+
+/// Gives the pair the drawing's resolved path, held once for all its shortcuts, and its lookup path where
+/// the pair's relative path is that text exactly (not only without case).
+void shareDrawingPaths(const VrelShortcutPair& pair, const VrelSourceDrawingInfo& drawing) {
+    pair.getKey()->setSourceDrawingPath(drawing.sharedFullPath);
+    pair.getValue()->setSourceDrawingPath(drawing.sharedFullPath);
+    if (pair.getKey()->getRelativeSourcePath() == drawing.sharedLookupPath.text())
+        pair.getKey()->setRelativeSourcePath(drawing.sharedLookupPath);
 }
 
 VrelShortcutList merge(const std::vector<VrelShortcutReadResult>& results, const SourceDrawings& drawings) {
@@ -115,8 +129,7 @@ VrelShortcutList merge(const std::vector<VrelShortcutReadResult>& results, const
     for (const auto& [file, type, ok, pair] : results) {
         const VrelSourceDrawingInfo& drawing = drawings.at(lookupPathOf(pair));
         setPairCurrent(pair, drawing.exists && pair.getValue()->isAvailable());
-        if (pair.getSourceDrawingPath() != drawing.fullPath)
-            setPairSourcePath(pair, drawing.fullPath);
+        shareDrawingPaths(pair, drawing);
         if (type == kTypeAlignment && pair.getClassName().starts_with(kVrelDbAlignment))
             alignments.try_emplace(pair.getKey()->getShortcutId(), pair);
         if (hasParentAlignment(type))

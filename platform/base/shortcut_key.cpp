@@ -5,14 +5,19 @@
 #include "platform/os/text.h"
 
 std::wstring_view VrelDataShortcutKey::getObjectName() const {
-    const bool startsWithSource = m_shortcutId.starts_with(m_sourceDrawingPath + L':');
-    const std::size_t colon = startsWithSource ? m_sourceDrawingPath.size() : m_shortcutId.rfind(L':');
+    const std::wstring& source = getSourceDrawingPath();
+    const bool startsWithSource = m_shortcutId.starts_with(source + L':');
+    const std::size_t colon = startsWithSource ? source.size() : m_shortcutId.rfind(L':');
     return std::wstring_view(m_shortcutId).substr(colon + 1);
 }
 
-void VrelDataShortcutKey::refresh() { m_sourceDrawingPath = VrelOs::normalizePath(m_sourceDrawingPath); }
+void VrelDataShortcutKey::setClassName(std::wstring name) {
+    m_className = VrelDataShortcutValue::shareClassName(std::move(name));
+}
 
-int VrelDataShortcutKey::getRegistryCode() const { return VrelDataShortcutValue::typeOfClass(m_className); }
+void VrelDataShortcutKey::refresh() { setSourceDrawingPath(VrelOs::normalizePath(getSourceDrawingPath())); }
+
+int VrelDataShortcutKey::getRegistryCode() const { return VrelDataShortcutValue::typeOfClass(getClassName()); }
 
 bool VrelDataShortcutKey::sharesPublicationWith(const VrelDataShortcutKey& other) const {
     return m_handle == other.m_handle && !m_recordedPath.empty() &&
@@ -22,8 +27,8 @@ bool VrelDataShortcutKey::sharesPublicationWith(const VrelDataShortcutKey& other
 std::weak_ordering VrelDataShortcutKey::operator<=>(const VrelDataShortcutKey& other) const {
     if (m_handle != other.m_handle)
         return m_handle <=> other.m_handle;
-    if (const int order = m_className.compare(other.m_className); order != 0)
+    if (const int order = getClassName().compare(other.getClassName()); order != 0)
         return order <=> 0;
-    const int order = VrelOs::compareNoCase(m_sourceDrawingPath, other.m_sourceDrawingPath);
+    const int order = VrelOs::compareNoCase(getSourceDrawingPath(), other.getSourceDrawingPath());
     return order != 0 || m_handle != 0 ? order <=> 0 : getObjectName() <=> other.getObjectName();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/shared_text.h"
 #include "platform/host/object_id.h"
 
 /// The identity of a shortcut: which object of which drawing. A data reference carries a copy.
@@ -17,14 +18,20 @@ public:
 
     ZkDbHandle getHandle() const { return m_handle; }
     void setHandle(ZkDbHandle handle) { m_handle = handle; }
-    const std::wstring& getClassName() const { return m_className; }
-    void setClassName(std::wstring name) { m_className = std::move(name); }
-    const std::wstring& getSourceDrawingPath() const { return m_sourceDrawingPath; }
-    void setSourceDrawingPath(std::wstring path) { m_sourceDrawingPath = std::move(path); }
+    /// The shortcuts of one class share its name.
+    const std::wstring& getClassName() const { return m_className.text(); }
+    const VrelSharedText& sharedClassName() const { return m_className; }
+    void setClassName(std::wstring name);
+    /// The shared forms let the shortcuts of one drawing hold one copy of its path.
+    const std::wstring& getSourceDrawingPath() const { return m_sourceDrawingPath.text(); }
+    const VrelSharedText& sharedSourceDrawingPath() const { return m_sourceDrawingPath; }
+    void setSourceDrawingPath(std::wstring path) { m_sourceDrawingPath = VrelSharedText(std::move(path)); }
+    void setSourceDrawingPath(VrelSharedText path) { m_sourceDrawingPath = std::move(path); }
 
     /// From the working folder; empty when there is no such way.
-    const std::wstring& getRelativeSourcePath() const { return m_relativeSourcePath; }
-    void setRelativeSourcePath(std::wstring path) { m_relativeSourcePath = std::move(path); }
+    const std::wstring& getRelativeSourcePath() const { return m_relativeSourcePath.text(); }
+    void setRelativeSourcePath(std::wstring path) { m_relativeSourcePath = VrelSharedText(std::move(path)); }
+    void setRelativeSourcePath(VrelSharedText path) { m_relativeSourcePath = std::move(path); }
 
     /// Marks one publication. No move or repair changes it, so by it a stale key still finds its shortcut.
     const std::wstring& getRecordedPath() const { return m_recordedPath; }
@@ -49,10 +56,10 @@ public:
 
 private:
     ZkDbHandle m_handle = 0;
-    std::wstring m_className;
-    std::wstring m_sourceDrawingPath;
+    VrelSharedText m_className;
+    VrelSharedText m_sourceDrawingPath;
     std::wstring m_shortcutId;
-    std::wstring m_relativeSourcePath;
+    VrelSharedText m_relativeSourcePath;
     std::wstring m_recordedPath;
     bool m_current = false;
 };

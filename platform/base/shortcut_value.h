@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/shared_text.h"
 #include "platform/host/object_id.h"
 
 class VrelDataShortcutKey;
@@ -32,6 +33,8 @@ public:
     };
 
     static VrelDataShortcutValueTypes typeOfClass(const std::wstring& className);
+    /// The one copy of a known class name; a new text for any other.
+    static VrelSharedText shareClassName(std::wstring className);
 
     VrelDataShortcutValue() = default;
     /// As much as a key tells.
@@ -44,11 +47,12 @@ public:
     const std::wstring& getDescription() const { return m_description; }
     void setDescription(std::wstring description) { m_description = std::move(description); }
     /// The class decides the type.
-    const std::wstring& getClassName() const { return m_className; }
+    const std::wstring& getClassName() const { return m_className.text(); }
     void setClassName(std::wstring name);
     VrelDataShortcutValueTypes getType() const { return m_type; }
-    const std::wstring& getSourceDrawingPath() const { return m_sourceDrawingPath; }
-    void setSourceDrawingPath(std::wstring path) { m_sourceDrawingPath = std::move(path); }
+    const std::wstring& getSourceDrawingPath() const { return m_sourceDrawingPath.text(); }
+    void setSourceDrawingPath(std::wstring path) { m_sourceDrawingPath = VrelSharedText(std::move(path)); }
+    void setSourceDrawingPath(VrelSharedText path) { m_sourceDrawingPath = std::move(path); }
     ZkDbHandle getHandle() const { return m_handle; }
     void setHandle(ZkDbHandle handle) { m_handle = handle; }
 
@@ -92,8 +96,9 @@ public:
     /// drawing.
     const std::wstring& getParentShortcutId() const { return m_parentShortcutId; }
     void setParentShortcutId(std::wstring id) { m_parentShortcutId = std::move(id); }
-    const std::wstring& getParentDrawingPath() const { return m_parentDrawingPath; }
-    void setParentDrawingPath(std::wstring path) { m_parentDrawingPath = std::move(path); }
+    const std::wstring& getParentDrawingPath() const { return m_parentDrawingPath.text(); }
+    void setParentDrawingPath(std::wstring path) { m_parentDrawingPath = VrelSharedText(std::move(path)); }
+    void setParentDrawingPath(VrelSharedText path) { m_parentDrawingPath = std::move(path); }
     ZkDbHandle getParentHandle() const { return m_parentHandle; }
     void setParentHandle(ZkDbHandle handle) { m_parentHandle = handle; }
     ZkDbHandle getSecondParentHandle() const { return m_secondParentHandle; }
@@ -113,12 +118,12 @@ private:
     ZkDbHandle m_parentHandle = 0;
     ZkDbHandle m_secondParentHandle = 0;
     std::wstring m_description;
-    std::wstring m_className;
-    std::wstring m_sourceDrawingPath;
+    VrelSharedText m_className;
+    VrelSharedText m_sourceDrawingPath;
     std::wstring m_shortcutFilePath;
     std::wstring m_projectDescription;
     std::wstring m_parentShortcutId;
-    std::wstring m_parentDrawingPath;
+    VrelSharedText m_parentDrawingPath;
     std::vector<VrelShortcutDependence> m_dependences;
 };
 
