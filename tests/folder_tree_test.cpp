@@ -159,6 +159,19 @@ TEST_F(FolderTree, DeletedShortcutsLeaveTheirFolders) {
     EXPECT_EQ(outline(*root()), L"a()");
 }
 
+TEST_F(FolderTree, AReopenedProjectIsNotHeldTwiceWhileItLoads) {
+    for (const wchar_t* const name : {L"one", L"two", L"grid"})
+        tree.moveShortcut(shortcut(name), folder(L"a"));
+    ASSERT_TRUE(tree.save());
+    const std::weak_ptr<VrelDataShortcutKey> old = shortcut(L"one").getKey();
+    bool oldHeldDuringLoad = false;
+    putOnCloud(work).onFileClosed = [&](const std::wstring&) { oldHeldDuringLoad |= !old.expired(); };
+
+    manager.setActiveProject(project, L"", L"");
+    EXPECT_FALSE(oldHeldDuringLoad);
+    EXPECT_EQ(outline(*root()), L"a(one two grid)");
+}
+
 TEST_F(FolderTree, TheFileIsLookedForInTwoPlaces) {
     const VrelFilename inner = project + L"_Shortcuts/ShortcutsFolders.xml";
     writeFile(inner,

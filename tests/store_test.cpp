@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <cwctype>
 #include <thread>
 
 #include "datashortcut/object_creator.h"
@@ -398,6 +399,31 @@ TEST_F(Loading, ResolvesTheRelativePathFirst) {
         EXPECT_EQ(stored(L"Case").getValue()->getSourceDrawingPath(), path);
         EXPECT_EQ(stored(L"Case").isKeyCurrent(), current) << full << relative;
     }
+}
+
+TEST_F(Loading, TheShortcutsOfADrawingShareTheTextsOfItsPathsAndOfTheirClasses) {
+    const VrelShortcutPair second = another(L"Second", 1001);
+    store.writeShortcut(second);
+    const std::wstring relative = second.getKey()->getRelativeSourcePath();
+    std::wstring otherCase = relative;
+    otherCase.back() = static_cast<wchar_t>(std::towupper(otherCase.back()));
+    const VrelShortcutPair spelledOtherwise = another(L"Third", 1002);
+    spelledOtherwise.getKey()->setRelativeSourcePath(otherCase);
+    store.writeShortcut(spelledOtherwise);
+    store.load();
+
+    const VrelDataShortcutKey& road = *stored(L"Road").getKey();
+    ASSERT_FALSE(relative.empty());
+    for (const VrelShortcutPair& pair : store.getShortcuts(false)) {
+        EXPECT_EQ(&pair.getKey()->getSourceDrawingPath(), &road.getSourceDrawingPath());
+        EXPECT_EQ(&pair.getValue()->getSourceDrawingPath(), &road.getSourceDrawingPath());
+        EXPECT_EQ(&pair.getValue()->getClassName(), &pair.getKey()->getClassName());
+    }
+    const VrelDataShortcutKey& loaded = *stored(L"Second").getKey();
+    EXPECT_EQ(&loaded.getClassName(), &road.getClassName());
+    EXPECT_EQ(&loaded.getRelativeSourcePath(), &road.getRelativeSourcePath());
+    EXPECT_EQ(stored(L"Third").getKey()->getRelativeSourcePath(), otherCase);
+    EXPECT_EQ(road.getSourceDrawingPath(), source.file.text());
 }
 
 TEST_F(Loading, LinksAProfileToItsAlignmentOnlyWhenItNamesAParentDrawing) {

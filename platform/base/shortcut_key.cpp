@@ -17,7 +17,9 @@ void VrelDataShortcutKey::setClassName(std::wstring name) {
 
 void VrelDataShortcutKey::refresh() { setSourceDrawingPath(VrelOs::normalizePath(getSourceDrawingPath())); }
 
-int VrelDataShortcutKey::getRegistryCode() const { return VrelDataShortcutValue::typeOfClass(getClassName()); }
+int VrelDataShortcutKey::getRegistryCode() const {
+    return VrelDataShortcutValue::typeOfClass(getClassName());
+}
 
 bool VrelDataShortcutKey::sharesPublicationWith(const VrelDataShortcutKey& other) const {
     return m_handle == other.m_handle && !m_recordedPath.empty() &&
