@@ -6,6 +6,7 @@
 #include "manager/access.h"
 #include "platform/base/cloud_drive.h"
 #include "platform/base/shortcut_element.h"
+#include "platform/os/memory.h"
 #include "platform/os/scope_exit.h"
 #include "platform/os/text.h"
 #include "platform/utility/file_operations.h"
@@ -191,8 +192,10 @@ void VrelDataObjectFiler::load() {
     m_writable = activeUtils()->createShortcutFolders(m_projectPath) ||
                  VrelDataSharingUtils::isOnCloudDrive(m_projectPath.text());
     m_shortcuts->removeAll();
+    VrelOs::returnFreeMemory();
     for (const VrelShortcutPair& pair : readShortcutFolder())
         m_shortcuts->add(pair);
+    VrelOs::returnFreeMemory();
     m_loaded = true;
 }
 
