@@ -1,7 +1,9 @@
 // The shortcuts of the active project, kept in step between the store and the folder tree.
 
 #include "datashortcut/manager_impl.h"
+#include "platform/base/shortcut_element.h"
 #include "platform/os/scope_exit.h"
+#include "platform/os/text.h"
 #include "shortcuts/pairs.h"
 
 namespace VrelDataSharing {
@@ -68,7 +70,17 @@ bool VrelDataSharingManagerImpl::getDataShortcutsOfKey(VrelShortcutList& found,
     // alone, for a key without a handle.
     if (key.getHandle() == 0 && !key.getRecordedPath().empty())
         return getDataShortcuts(found, type, /*filter=*/nullptr);
-    found = m_filer->findByTypeWithHandleOrName(type, key.getHandle(), name);
+    // The search by recorded path and handle asks for the one, those by handle and by name for the other.
+    const std::wstring drawing = sourceDrawingPathOf(key);
+    const std::wstring recorded =
+        key.getRecordedPath().empty()
+            ? L""
+            : translatePathForWorkingFolder(getWorkingFolder().text(), key.getRecordedPath());
+    found =
+        m_filer->findByTypeWithHandleOrName(type, key.getHandle(), name, [&](const VrelShortcutPair& pair) {
+            return VrelOs::equalsNoCase(pair.getSourceDrawingPath(), drawing) ||
+                   (!recorded.empty() && VrelOs::equalsNoCase(pair.getRecordedPath(), recorded));
+        });
     return !found.empty();
 }
 

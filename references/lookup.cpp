@@ -20,14 +20,6 @@ VrelShortcutPair findFirst(const VrelShortcutList& pairs, Predicate matches) {
     return found == pairs.end() ? VrelShortcutPair() : *found;
 }
 
-/// A key without a path still has one in its identity text.
-std::wstring sourcePathOf(const VrelDataShortcutKey& key) {
-    if (!key.getSourceDrawingPath().empty())
-        return key.getSourceDrawingPath();
-    const std::size_t colon = key.getShortcutId().rfind(L':');
-    return colon == std::wstring::npos ? L"" : key.getShortcutId().substr(0, colon);
-}
-
 VrelShortcutPair findSamePublication(const VrelDataShortcutKey& key, const VrelShortcutList& candidates) {
     // A key without a recorded path names no publication: it would match any drawing's shortcut without one.
     if (key.getRecordedPath().empty())
@@ -95,7 +87,7 @@ VrelShortcutPair VrelDataSharingUtils::findShortcutInList(const VrelDataShortcut
     const auto isOfClass = [&](const VrelShortcutPair& pair) {
         return pair.isValid() && pair.getClassName() == key.getClassName();
     };
-    const std::wstring sourcePath = sourcePathOf(key);
+    const std::wstring sourcePath = sourceDrawingPathOf(key);
     found =
         key.getHandle() == 0 ? VrelShortcutPair() : findPairByHandle(candidates, key.getHandle(), sourcePath);
     if (isOfClass(found))

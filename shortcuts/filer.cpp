@@ -224,9 +224,10 @@ VrelShortcutList VrelDataObjectFiler::findByTypeAndSourceDrawing(std::int32_t ty
     return found;
 }
 
-VrelShortcutList VrelDataObjectFiler::findByTypeWithHandleOrName(std::int32_t type, ZkDbHandle handle,
-                                                                 const std::wstring& name) const {
-    const auto ofType = [type](const VrelShortcutPair& pair) { return pair.getType() == type; };
+VrelShortcutList VrelDataObjectFiler::findByTypeWithHandleOrName(
+    std::int32_t type, ZkDbHandle handle, const std::wstring& name,
+    const std::function<bool(const VrelShortcutPair&)>& filter) const {
+    const auto ofType = [&](const VrelShortcutPair& pair) { return pair.getType() == type && filter(pair); };
     VrelShortcutList found;
     const auto [firstOfHandle, lastOfHandle] = m_shortcuts->get<ByObjectHandle>().equal_range(handle);
     std::copy_if(firstOfHandle, lastOfHandle, std::back_inserter(found), ofType);

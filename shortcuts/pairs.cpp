@@ -35,6 +35,13 @@ void setRelativePathTo(VrelDataShortcutKey& key, const std::wstring& drawingPath
     key.setRelativeSourcePath(VrelDataSharingUtils::makeRelativeToWorkingFolder(path) ? path : L"");
 }
 
+std::wstring sourceDrawingPathOf(const VrelDataShortcutKey& key) {
+    if (!key.getSourceDrawingPath().empty())
+        return key.getSourceDrawingPath();
+    const std::size_t colon = key.getShortcutId().rfind(L':');
+    return colon == std::wstring::npos ? L"" : key.getShortcutId().substr(0, colon);
+}
+
 bool isSameDrawingPath(std::wstring_view a, std::wstring_view b) {
     return VrelOs::equalsNoCase(VrelOs::withoutTrailingSeparator(a), VrelOs::withoutTrailingSeparator(b));
 }

@@ -17,6 +17,10 @@ void setPairSourcePath(const VrelShortcutPair& pair, const std::wstring& path);
 /// Gives a key the way from the working folder to a drawing, or an empty text where there is none.
 void setRelativePathTo(VrelDataShortcutKey& key, const std::wstring& drawingPath);
 
+/// The key's source drawing, or else, for a key without one, what its identity text has before the last
+/// colon.
+std::wstring sourceDrawingPathOf(const VrelDataShortcutKey& key);
+
 /// Ignores case and one trailing separator.
 bool isSameDrawingPath(std::wstring_view a, std::wstring_view b);
 

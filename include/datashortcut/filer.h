@@ -77,10 +77,11 @@ public:
     VREL_INTERNAL VrelShortcutList findByTypeAndSourceDrawing(std::int32_t type,
                                                               const std::wstring& drawingPath) const;
 
-    /// The shortcuts of one type with the handle or the name, in the order of `findByType`. Takes time with
-    /// their number, not with the type's.
-    VREL_INTERNAL VrelShortcutList findByTypeWithHandleOrName(std::int32_t type, ZkDbHandle handle,
-                                                              const std::wstring& name) const;
+    /// The shortcuts of one type with the handle or the name that the filter lets through, in the order of
+    /// `findByType`. Takes time with the number of the handle's and the name's, not with the type's.
+    VREL_INTERNAL VrelShortcutList
+    findByTypeWithHandleOrName(std::int32_t type, ZkDbHandle handle, const std::wstring& name,
+                               const std::function<bool(const VrelShortcutPair&)>& filter) const;
 
     // Writing. A failed save goes to the callback object, whose default throws.
 
