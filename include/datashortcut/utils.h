@@ -168,7 +168,8 @@ public:
 
     // A project's identity, in "ShortcutsHistory.xml". These are thread-safe for different projects.
 
-    /// An existing file is left as it is, and the answer is true.
+    /// An existing file is left as it is, and the answer is true; so is one that a colleague created while
+    /// this call was writing. A creation that fails takes away the folders it made that are still empty.
     static bool createProjectHistory(const std::wstring& projectFolder, const std::wstring& id,
                                      const std::wstring& description);
     static bool updateProjectHistory(const std::wstring& projectFolder, const std::wstring& serverDwgPath,

@@ -22,7 +22,8 @@ struct VrelWorkingFolderEntry {
 /// The user's working folders, kept in "ShortcutFolders.xml" unless the registry overrides the current one.
 ///
 /// It is no cache: the first four queries read registry and file anew, and every change is saved at once. A
-/// failed save is logged with the file's path; the change then stays in memory only. Main thread only.
+/// failed save is logged with the file's path, and the change it carried is gone once a query has read the
+/// file again. Main thread only.
 class VREL_EXPORT VrelWorkingFolderConfig {
 public:
     /// A user who has no list yet gets one with the default working folder.
