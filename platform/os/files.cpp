@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 
 #include "platform/os/native_path.h"
@@ -66,14 +67,34 @@ FileStatus fileStatus(std::wstring_view path) {
     return native ? nativeStatus(*native) : FileStatus{};
 }
 
+namespace {
+
+bool isAscii(std::string_view name) {
+    return std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+/// Most names of a folder are plain ASCII, which is told apart byte by byte without decoding.
+bool equalsNameNoCase(std::string_view name, std::string_view leaf, const std::wstring& wideLeaf) {
+    if (isAscii(name) && isAscii(leaf)) {
+        return name.size() == leaf.size() && std::ranges::equal(name, leaf, [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    }
+    return equalsNoCase(fromUtf8(name), wideLeaf);
+}
+
+}  // namespace
+
 bool hasTwinInOtherCase(std::wstring_view path) {
     const auto native = toNativePath(path);
     if (!native)
         return false;
-    const std::wstring leaf = fromUtf8(posix::leafOf(*native));
-    const auto entries = posix::list(native->substr(0, native->size() - posix::leafOf(*native).size()));
+    const std::string leaf = posix::leafOf(*native);
+    const std::wstring wideLeaf = fromUtf8(leaf);
+    const auto entries = posix::list(native->substr(0, native->size() - leaf.size()));
     return entries && std::ranges::count_if(*entries, [&](const posix::Entry& entry) {
-                          return equalsNoCase(fromUtf8(entry.name), leaf);
+                          return equalsNameNoCase(entry.name, leaf, wideLeaf);
                       }) > 1;
 }
 
