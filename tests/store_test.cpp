@@ -10,6 +10,16 @@
 
 namespace {
 
+/// Rewrites a stored shortcut with one change made alike to its key and its value.
+template <class Change>
+bool updateStored(VrelDataSharingManager& manager, const VrelShortcutPair& pair, const Change& change) {
+    VrelDataShortcutKey key = *pair.getKey();
+    VrelDataShortcutValue value = *pair.getValue();
+    change(key);
+    change(value);
+    return manager.updateDataShortcut(pair, &key, &value);
+}
+
 struct MockFilerCallbacks : VrelDataObjectFilerContextual {
     MOCK_METHOD(void, onWriteAccessDenied, (const VrelFilename&), (override));
     MOCK_METHOD(void, onWriteFailed, (const VrelFilename&), (override));
@@ -113,12 +123,7 @@ TEST_F(ProjectFixture, ADrawingsShortcutsOfOneTypeKeepTheTypesOrderAcrossChanges
         return namesOf(found);
     };
     const auto moveTo = [this](const std::wstring& name, const std::wstring& path) {
-        const VrelShortcutPair pair = shortcut(name);
-        VrelDataShortcutKey key = *pair.getKey();
-        key.setSourceDrawingPath(path);
-        VrelDataShortcutValue value = *pair.getValue();
-        value.setSourceDrawingPath(path);
-        return manager.updateDataShortcut(pair, &key, &value);
+        return updateStored(manager, shortcut(name), [&](auto& part) { part.setSourceDrawingPath(path); });
     };
     const Texts loaded = alignmentsOf(drawing);
     ASSERT_THAT(loaded, UnorderedElementsAre(L"Road", L"Avenue", L"Lane"));
@@ -160,12 +165,7 @@ TEST_F(ProjectFixture, AShortcutThatChangesItsTypeTakesThePlaceTheTypesOrderGive
         return namesOf(found);
     };
     const auto changeClass = [this](const std::wstring& name, const std::wstring& className) {
-        const VrelShortcutPair pair = shortcut(name);
-        VrelDataShortcutKey key = *pair.getKey();
-        key.setClassName(className);
-        VrelDataShortcutValue value = *pair.getValue();
-        value.setClassName(className);
-        return manager.updateDataShortcut(pair, &key, &value);
+        return updateStored(manager, shortcut(name), [&](auto& part) { part.setClassName(className); });
     };
     const Texts loaded = ofType(kTypeAlignment);
     ASSERT_THAT(loaded, UnorderedElementsAre(L"Road", L"Avenue"));
