@@ -33,17 +33,6 @@ std::wstring announceHistory(const VrelFilename& project) {
     return id;
 }
 
-/// Whether the file lies in the folder, or in a folder below it.
-bool holds(const VrelFilename& folder, const VrelFilename& file) {
-    for (VrelFilename above = file.folder(); !above.empty(); above = above.folder()) {
-        if (isSameFolder(above, folder))
-            return true;
-        if (above.folder() == above)
-            break;
-    }
-    return false;
-}
-
 /// Of the listed projects that carry the id, the one whose folder holds the drawing. A project folder copied
 /// whole keeps its history file, and with it the original's id, so the id alone cannot tell them apart.
 std::optional<VrelFilename> listedProjectHolding(VrelWorkingFolderConfig& list, const std::wstring& uuid,
@@ -52,7 +41,7 @@ std::optional<VrelFilename> listedProjectHolding(VrelWorkingFolderConfig& list, 
     std::vector<VrelFilename> folders;
     list.getAllShortcutFolders(folders);
     const auto holder = std::ranges::find_if(folders, [&](const VrelFilename& folder) {
-        return holds(folder, file) && list.getShortcutFolderUuid(folder.text()) == uuid;
+        return folderHolds(folder, file) && list.getShortcutFolderUuid(folder.text()) == uuid;
     });
     return holder == folders.end() ? std::nullopt : std::optional(*holder);
 }

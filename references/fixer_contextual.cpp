@@ -4,7 +4,10 @@
 #include "datashortcut/fixer.h"
 #include "manager/access.h"
 #include "platform/base/references.h"
+#include "platform/host/application.h"
+#include "platform/host/database.h"
 #include "references/objects.h"
+#include "shortcuts/project_file.h"
 
 namespace VrelDataSharing {
 namespace {
@@ -12,6 +15,37 @@ namespace {
 std::wstring nameOf(ZkDbObjectId object) {
     const EntityPtr entity(object);
     return entity ? objectName(*entity) : L"";
+}
+
+/// Whether the working drawing lies in the active project's folder.
+bool workingDrawingIsInActiveProject() {
+    const ZkDbDatabase* const drawing = zkdbHostApplicationServices()->workingDatabase();
+    return drawing &&
+           folderHolds(theManager().getActiveProjectFolder(), VrelFilename(drawing->originalFileName()));
+}
+
+/// A project folder copied whole takes its drawings along, and with its history file the original's id; the
+/// references of its drawings still name the drawings at the same places in the original. So a key of a
+/// drawing in the active project that names a drawing in a project beside it under the same id is looked up
+/// as naming the drawing at that place in the active project: a repair in a copy relinks the copy's
+/// references, while the lookup keeps the references of drawings elsewhere to the original.
+const VrelDataShortcutKey& asCopiedAlong(const VrelDataShortcutKey& key, VrelDataShortcutKey& scratch) {
+    VrelDataSharingManager& manager = theManager();
+    const VrelFilename project = manager.getActiveProjectFolder();
+    const VrelFilename source(key.getSourceDrawingPath());
+    for (VrelFilename above = source.folder(); !above.empty() && above.folder() != above;
+         above = above.folder()) {
+        if (!isSameFolder(above.folder(), project.folder()))
+            continue;
+        if (isSameFolder(above, project) ||
+            !VrelOs::equalsNoCase(manager.getShortcutProjectUuidByFolder(above.text()),
+                                  manager.getShortcutProjectUuid()))
+            return key;
+        scratch = key;
+        scratch.setSourceDrawingPath((project + source.text().substr(above.text().size())).text());
+        return scratch;
+    }
+    return key;
 }
 
 }  // namespace
@@ -64,10 +98,13 @@ void VrelDataReferenceFixerContextual::updateReferences(const VrelShortcutList& 
 void VrelDataReferenceFixerContextual::updateReferences(VrelRegisteredReferences references,
                                                         const VrelShortcutList& repaired,
                                                         VrelHandleMap& handleMap) {
+    const bool copiedAlong = workingDrawingIsInActiveProject();
     for (const auto& [reference, key] : references) {
         bool remapped = false;
+        VrelDataShortcutKey scratch;
         const VrelShortcutPair shortcut = VrelDataReferenceFixer::findRepairedShortcut(
-            remapped, key, &handleMap, repaired, nameOf(reference), this);
+            remapped, copiedAlong ? asCopiedAlong(key, scratch) : key, &handleMap, repaired,
+            nameOf(reference), this);
         if (shortcut.isValid())
             VrelDataReferenceFixer::relinkReferenceObject(remapped, *shortcut.getKey(), reference,
                                                           /*handleMap=*/nullptr);

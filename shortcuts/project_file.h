@@ -14,6 +14,9 @@ VrelFilename shortcutsFolderOf(const VrelFilename& projectFolder);
 /// Letter case counts, as it does in the project map and the working-folder list.
 bool isSameFolder(const VrelFilename& a, const VrelFilename& b);
 
+/// Whether the file lies in the folder, or in a folder below it, under the spellings `isSameFolder` allows.
+bool folderHolds(const VrelFilename& folder, const VrelFilename& file);
+
 /// Hands the two drawing folders of a project's history file to the base module.
 void announceDrawingFolders(const std::wstring& serverDwgPath, const std::wstring& userDwgPath);
 

@@ -451,7 +451,7 @@ TEST_F(CopiedProject, OfProjectsThatShareAnIdTheOneThatHoldsTheDrawingIsChosen) 
     EXPECT_EQ(manager.getActiveProjectFolder().text(), project.text());
 }
 
-TEST_F(CopiedProject, ARepairInTheCopyChangesTheCopysShortcut) {
+TEST_F(CopiedProject, ARepairInTheCopyChangesTheCopysShortcutAndRelinksTheCopysReferences) {
     copiedTarget.makeWorking();
     ASSERT_TRUE(manager.reloadProjectOfDrawing(copiedTarget.get()));
     const VrelFilename copiedSource = copy + L"source.drawing";
@@ -459,6 +459,29 @@ TEST_F(CopiedProject, ARepairInTheCopyChangesTheCopysShortcut) {
     EXPECT_THAT(contentOf(copy + L"_Shortcuts/Alignments" + road.leafName()),
                 HasSubstr(native(copiedSource).string()));
     EXPECT_THAT(contentOf(road), Not(HasSubstr(native(copy).string()))) << "the original keeps its source";
+
+    EXPECT_EQ(copiedTarget.keyOf(L"Road").getSourceDrawingPath(), copiedSource.text());
+    EXPECT_EQ(target.keyOf(L"Road").getSourceDrawingPath(), source.file.text());
+    copiedTarget.save();
+    copiedTarget.reopen();
+    EXPECT_EQ(copiedTarget.keyOf(L"Road").getSourceDrawingPath(), copiedSource.text());
+}
+
+TEST_F(CopiedProject, OnlyTheCopysOwnReferencesFollowARepairInTheCopy) {
+    const VrelFilename copiedSource = copy + L"source.drawing";
+    target.makeWorking();
+    ASSERT_TRUE(manager.setActiveProject(copy, L"", L""));
+    ASSERT_TRUE(manager.repairDataShortcut(shortcut(L"Road"), copiedSource.text().c_str(), nullptr));
+    EXPECT_EQ(target.keyOf(L"Road").getSourceDrawingPath(), source.file.text()) << "a drawing of the original";
+
+    // A project beside the copy under another id is not its original.
+    const VrelFilename foreign = work + L"P2/source.drawing";
+    fs::copy_file(native(source.file), native(foreign));
+    copiedTarget.makeWorking();
+    ASSERT_TRUE(manager.repairDataShortcut(shortcut(L"Road"), foreign.text().c_str(), nullptr));
+    ASSERT_EQ(copiedTarget.keyOf(L"Road").getSourceDrawingPath(), foreign.text());
+    ASSERT_TRUE(manager.repairDataShortcut(shortcut(L"Road"), copiedSource.text().c_str(), nullptr));
+    EXPECT_EQ(copiedTarget.keyOf(L"Road").getSourceDrawingPath(), foreign.text());
 }
 
 TEST_F(Projects, AReloadNeverLeavesTheWorkingFolderEmpty) {

@@ -233,7 +233,8 @@ private:
     std::vector<std::unique_ptr<Drawing>> m_drawings;
     Model m_model;
     int m_active = 0;
-    std::set<int> m_copied;  ///< The projects whose folder was copied.
+    std::set<int> m_copied;           ///< The projects whose folder was copied.
+    std::map<int, int> m_originalOf;  ///< Of each copy, the project it was copied from.
     int m_names = 0;
     std::map<int, std::string> m_damagedBytes;
     std::unique_ptr<VrelOs::ScopedFault> m_fault;
@@ -473,7 +474,8 @@ void World::repairReference(const Step& step) {
         const Entity entity(*reference);
         const VrelDataShortcutKey* key = entity->isDataReference() ? entity->getReferenceKey() : nullptr;
         if (key && !isReachable(key->getSourceDrawingPath(), key->getHandle()))
-            diverge("repair true without source", text(entity->name()));
+            diverge("repair true without source",
+                    text(entity->name()) + " from " + text(key->getSourceDrawingPath()));
     }
     learnRepairs("repaired reference");
 }
@@ -483,7 +485,15 @@ void World::repairShortcut(const Step& step) {
     if (!pair)
         return;
     const ModelShortcut known = m_model.shortcuts(m_active).at(pair->getKey()->getRecordedPath());
-    const std::wstring suggested = m_model.drawing(m_model.object(known.object).drawing).path;
+    std::wstring suggested = m_model.drawing(m_model.object(known.object).drawing).path;
+    // In a copy, now and then the user points a shortcut at the copy's own drawing in place of the
+    // original's.
+    if (const auto original = m_originalOf.find(m_active);
+        original != m_originalOf.end() && step.b % 4 == 3) {
+        const std::wstring& from = m_projects[original->second].text();
+        if (suggested.starts_with(from))
+            suggested = m_projects[m_active].text() + suggested.substr(from.size());
+    }
     m_user.drawing = VrelFilename();
     m_user.repairsOthers = step.c % 2;
     const bool repaired =
@@ -693,6 +703,7 @@ void World::copyProject(int project) {
     for (int i = drawingCount; i < static_cast<int>(m_drawings.size()); ++i)
         m_drawings[i]->reopen();
     m_projects.push_back(copy);
+    m_originalOf[copyIndex] = project;
     m_model.shortcuts(copyIndex) = m_model.shortcuts(project);
     m_model.forgetVerdicts(copyIndex);
     m_manager.setWorkingFolder(m_work, /*rescan=*/true);
@@ -878,9 +889,10 @@ TEST_P(WalkTest, KeepsToTheModel) {
 
 std::vector<std::uint32_t> seeds() {
     const int count = fromEnvironment("WALK_SEEDS", 0);
-    // 2 and 3: a copied project; 54: a removed shortcut's folder; 116: a repair into a named drawing.
+    // 2 and 3: a copied project; 43: a repair in a copy; 54: a removed shortcut's folder; 116: a repair into
+    // a named drawing.
     if (count == 0)
-        return {1, 2, 3, 54, 116};
+        return {1, 2, 3, 43, 54, 116};
     std::vector<std::uint32_t> all(count);
     std::iota(all.begin(), all.end(), fromEnvironment("WALK_FIRST_SEED", 1));
     return all;
