@@ -206,6 +206,10 @@ private:
     void repairReference(const Step& step);
     void repairShortcut(const Step& step);
     void learnRepairs(const std::string& what);
+    void learnTakenAlong(const std::map<ZkDbHandle, VrelDataShortcutKey>& before);
+    static bool sameSource(const VrelDataShortcutKey& a, const VrelDataShortcutKey& b) {
+        return a.getSourceDrawingPath() == b.getSourceDrawingPath() && a.getHandle() == b.getHandle();
+    }
     void promote(const Step& step);
     void move(const Step& step);
     void takeOffline(const Step& step);
@@ -235,6 +239,9 @@ private:
     int m_active = 0;
     std::set<int> m_copied;           ///< The projects whose folder was copied.
     std::map<int, int> m_originalOf;  ///< Of each copy, the project it was copied from.
+    /// References, by drawing and handle, that a repair through the drawing's memory took away from their
+    /// shortcut.
+    std::set<std::pair<int, ZkDbHandle>> m_takenAlong;
     int m_names = 0;
     std::map<int, std::string> m_damagedBytes;
     std::unique_ptr<VrelOs::ScopedFault> m_fault;
@@ -468,8 +475,12 @@ void World::repairReference(const Step& step) {
     const auto source = pick(sources(/*onlineOnly=*/false), step.b);
     m_user.drawing = step.b % 2 ? VrelFilename(m_model.drawing(*source).path) : VrelFilename();
     m_user.repairsOthers = step.c % 2;
+    std::map<ZkDbHandle, VrelDataShortcutKey> before;
+    for (const ZkDbObjectId id : working().references())
+        before[id.handle()] = *Entity(id)->getReferenceKey();
     const bool repaired = m_manager.repairReference(*reference);
     m_user.heard.clear();
+    learnTakenAlong(before);
     if (repaired) {
         const Entity entity(*reference);
         const VrelDataShortcutKey* key = entity->isDataReference() ? entity->getReferenceKey() : nullptr;
@@ -503,6 +514,27 @@ void World::repairShortcut(const Step& step) {
         repaired && after && !isReachable(after->getSourceDrawingPath(), after->getValue()->getHandle()))
         diverge("repair true without source", text(pair->getName()));
     learnRepairs("repaired shortcut");
+}
+
+/// A reference without a shortcut is repaired through what its drawing remembers, and takes along the others
+/// of the drawing that came from the same source drawing, whether they have a shortcut or not. Those the
+/// user's drawing holds an object for under their handle then name that drawing, and no longer follow their
+/// shortcut until a relink gives them its key again.
+void World::learnTakenAlong(const std::map<ZkDbHandle, VrelDataShortcutKey>& before) {
+    for (const ZkDbObjectId id : working().references()) {
+        const VrelDataShortcutKey& key = *Entity(id)->getReferenceKey();
+        const auto previous = before.find(id.handle());
+        if (previous == before.end() || sameSource(previous->second, key))
+            continue;
+        const auto pair = storedByRecordedPath(key.getRecordedPath());
+        if (!pair || sameSource(*pair->getKey(), key))
+            continue;
+        if (key.getSourceDrawingPath() == m_user.drawing.text() &&
+            isReachable(key.getSourceDrawingPath(), key.getHandle()))
+            m_takenAlong.insert({consumerOf(m_active), id.handle()});
+        else
+            diverge("reference taken elsewhere", text(Entity(id)->name()));
+    }
 }
 
 /// A repair may repoint shortcuts, and only at a drawing that holds an object of their type under their
@@ -685,6 +717,10 @@ void World::copyProject(int project) {
         m_drawings.back()->close();
         const int copied =
             m_model.addDrawing({.path = path, .project = copyIndex, .consumer = original.consumer});
+        for (const auto& [drawing, handle] : std::set(m_takenAlong)) {
+            if (drawing == i)
+                m_takenAlong.insert({copied, handle});
+        }
         const int objectCount = static_cast<int>(m_model.objects().size());
         for (int object = 0; object < objectCount; ++object) {
             if (m_model.object(object).drawing != i)
@@ -816,12 +852,21 @@ void World::checkReferences() {
         const auto pair = storedByRecordedPath(key.getRecordedPath());
         if (!pair)
             continue;
+        if (const auto takenAlong = m_takenAlong.find({consumerOf(m_active), id.handle()});
+            takenAlong != m_takenAlong.end()) {
+            if (!sameSource(key, *pair->getKey()))
+                continue;
+            m_takenAlong.erase(takenAlong);
+        }
         const auto verdict = m_model.shortcuts(m_active).at(key.getRecordedPath()).current;
         if (verdict && key.isCurrent() != *verdict)
             diverge("stale current flag in a reference key", text(reference->name()));
-        if (key.getSourceDrawingPath() != pair->getKey()->getSourceDrawingPath() ||
-            key.getHandle() != pair->getKey()->getHandle())
-            diverge("stale reference key", text(reference->name()));
+        if (!sameSource(key, *pair->getKey()))
+            diverge("stale reference key", text(reference->name()) + " names " +
+                                               text(key.getSourceDrawingPath()) + " " +
+                                               std::to_string(key.getHandle()) + ", its shortcut " +
+                                               text(pair->getSourceDrawingPath()) + " " +
+                                               std::to_string(pair->getKey()->getHandle()));
     }
 }
 
