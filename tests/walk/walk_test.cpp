@@ -935,9 +935,9 @@ TEST_P(WalkTest, KeepsToTheModel) {
 std::vector<std::uint32_t> seeds() {
     const int count = fromEnvironment("WALK_SEEDS", 0);
     // 2 and 3: a copied project; 43: a repair in a copy; 54: a removed shortcut's folder; 116: a repair into
-    // a named drawing.
+    // a named drawing; 509: references taken along by a repair through their drawing's memory.
     if (count == 0)
-        return {1, 2, 3, 43, 54, 116};
+        return {1, 2, 3, 43, 54, 116, 509};
     std::vector<std::uint32_t> all(count);
     std::iota(all.begin(), all.end(), fromEnvironment("WALK_FIRST_SEED", 1));
     return all;
