@@ -111,4 +111,27 @@ TEST_F(Host, ADrawingWhoseNameHasATwinInOtherCaseNeitherOpensNorSaves) {
     EXPECT_EQ(drawing->saveAs(drawing.file), Tolv::eOk);
 }
 
+TEST_F(Host, ATwinMadeAfterAReadRefusesTheNextReadBySpelling) {
+    const Drawing inFolder(at(L"Plans/b.drawing"));
+    const VrelFilename spellings[] = {inFolder.file, at(L"plans/B.drawing"), at(L"PLANS/b.DRAWING")};
+    for (const VrelFilename& file : spellings) {
+        std::shared_ptr<ZkDbDatabase> read;
+        EXPECT_EQ(getDrawingLoader().openSideDrawing(read, file.text()), Tolv::eOk) << file.text();
+    }
+    EXPECT_THAT(printed, IsEmpty());
+
+    fs::copy_file(native(inFolder.file), native(inFolder.file).parent_path() / "B.drawing");
+    for (const VrelFilename& file : spellings) {
+        std::shared_ptr<ZkDbDatabase> read;
+        EXPECT_EQ(getDrawingLoader().openSideDrawing(read, file.text()), Tolv::eBadDrawingFile)
+            << file.text();
+    }
+    EXPECT_THAT(printed, Each(HasSubstr(L"same name in other letter case")));
+    EXPECT_THAT(printed, SizeIs(std::size(spellings)));
+
+    std::shared_ptr<ZkDbDatabase> missing;
+    EXPECT_EQ(getDrawingLoader().openSideDrawing(missing, at(L"Plans/c.drawing").text()),
+              Tolv::eFileAccessErr);
+}
+
 }  // namespace

@@ -14,16 +14,23 @@ VrelDatabaseGlobalCache& globalCache() {
 Tolv::ErrorStatus VrelDrawingLoader::openSideDrawing(std::shared_ptr<ZkDbDatabase>& drawing,
                                                      const std::wstring& path) {
     drawing.reset();
-    const VrelOs::FileStatus file = VrelOs::fileStatus(path);
-    if (!file.exists())
-        return Tolv::eFileAccessErr;
-    if (const auto known = m_open.find(path); known != m_open.end() && known->second.file == file)
-        drawing = known->second.drawing.lock();
-    if (drawing)
-        return Tolv::eOk;
+    // The file is looked at before it is read only where a drawing read from it may still be shared; the
+    // read tells the status of the file it read.
+    if (const auto known = m_open.find(path); known != m_open.end() && !known->second.drawing.expired()) {
+        const VrelOs::FileStatus file = VrelOs::fileStatus(path);
+        if (!file.exists())
+            return Tolv::eFileAccessErr;
+        if (known->second.file == file)
+            drawing = known->second.drawing.lock();
+        if (drawing)
+            return Tolv::eOk;
+    }
 
+    VrelOs::FileStatus file;
+    drawing = ZkDbDatabase::readFile(VrelFilename(path), &file);
+    if (!drawing && !VrelOs::fileStatus(path).exists())
+        return Tolv::eFileAccessErr;
     ++m_readCount;
-    drawing = ZkDbDatabase::readFile(VrelFilename(path));
     if (!drawing)
         return Tolv::eBadDrawingFile;
     drawing->makeReadOnly();

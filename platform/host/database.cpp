@@ -60,9 +60,9 @@ std::vector<ZkDbDatabase*> ZkDbDatabase::all() {
     return drawings;
 }
 
-std::unique_ptr<ZkDbDatabase> ZkDbDatabase::readFile(const VrelFilename& file) {
+std::unique_ptr<ZkDbDatabase> ZkDbDatabase::readFile(const VrelFilename& file, VrelOs::FileStatus* readFrom) {
     VrelXmlDocument document;
-    if (isAmbiguous(file) || !document.load(file))
+    if (isAmbiguous(file) || !document.load(file, readFrom))
         return nullptr;
     auto drawing = std::make_unique<ZkDbDatabase>();
     try {

@@ -18,8 +18,10 @@ public:
     ZkDbDatabase& operator=(const ZkDbDatabase&) = delete;
     ~ZkDbDatabase();
 
-    /// Null when the file is missing, unreadable or damaged.
-    static std::unique_ptr<ZkDbDatabase> readFile(const VrelFilename& file);
+    /// Null when the file is missing, unreadable or damaged. `readFrom`, when given, receives the status of
+    /// the file that was read.
+    static std::unique_ptr<ZkDbDatabase> readFile(const VrelFilename& file,
+                                                  VrelOs::FileStatus* readFrom = nullptr);
     /// The drawings that exist in the process, oldest first.
     static std::vector<ZkDbDatabase*> all();
 

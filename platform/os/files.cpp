@@ -16,15 +16,19 @@
 namespace VrelOs {
 namespace {
 
+FileStatus statusOf(const posix::Status& status) {
+    const FileKind kind = S_ISREG(status.st_mode)   ? FileKind::File
+                          : S_ISDIR(status.st_mode) ? FileKind::Folder
+                                                    : FileKind::Other;
+    return {kind, posix::isReadOnly(status), static_cast<std::uint64_t>(status.st_size), status.st_ino,
+            status.st_ctim.tv_sec * 1'000'000'000 + status.st_ctim.tv_nsec};
+}
+
 FileStatus nativeStatus(const std::string& path) {
     const auto status = posix::status(path);
     if (!status)
         return {errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Unknown};
-    const FileKind kind = S_ISREG(status->st_mode)   ? FileKind::File
-                          : S_ISDIR(status->st_mode) ? FileKind::Folder
-                                                     : FileKind::Other;
-    return {kind, posix::isReadOnly(*status), static_cast<std::uint64_t>(status->st_size), status->st_ino,
-            status->st_ctim.tv_sec * 1'000'000'000 + status->st_ctim.tv_nsec};
+    return statusOf(*status);
 }
 
 FolderEntry describe(const std::string& folder, const posix::Entry& entry) {
@@ -87,12 +91,18 @@ bool equalsNameNoCase(std::string_view name, std::string_view leaf, const std::w
 }  // namespace
 
 bool hasTwinInOtherCase(std::wstring_view path) {
-    const auto native = toNativePath(path);
-    if (!native)
+    // The twins of a name are its twins in any spelling, so only the folder is looked up. Listing the folder
+    // as spelled finds it at no extra cost where it is spelled so; the lookup is needed only for the rest.
+    const auto spelled = toNativePath(path, NameLookup::AsSpelled);
+    if (!spelled)
         return false;
-    const std::string leaf = posix::leafOf(*native);
+    const std::string leaf = posix::leafOf(*spelled);
     const std::wstring wideLeaf = fromUtf8(leaf);
-    const auto entries = posix::list(native->substr(0, native->size() - leaf.size()));
+    auto entries = posix::list(spelled->substr(0, spelled->size() - leaf.size()));
+    if (!entries && isSpelledOtherwise()) {
+        const std::string native = *toNativePath(path, NameLookup::FolderOnly);
+        entries = posix::list(native.substr(0, native.size() - leaf.size()));
+    }
     return entries && std::ranges::count_if(*entries, [&](const posix::Entry& entry) {
                           return equalsNameNoCase(entry.name, leaf, wideLeaf);
                       }) > 1;
@@ -141,7 +151,7 @@ FolderCreation createFolders(std::wstring_view folder) {
     }
 }
 
-std::optional<std::string> readFile(std::wstring_view path) {
+std::optional<std::string> readFile(std::wstring_view path, FileStatus* readFrom) {
     const auto spelled = toNativePath(path, NameLookup::AsSpelled);
     if (!spelled)
         return std::nullopt;
@@ -152,6 +162,8 @@ std::optional<std::string> readFile(std::wstring_view path) {
     const auto status = file->status();
     if (!status || !S_ISREG(status->st_mode))
         return std::nullopt;
+    if (readFrom)
+        *readFrom = statusOf(*status);
 
     std::string bytes(static_cast<std::size_t>(status->st_size), '\0');
     for (std::size_t filled = 0; filled < bytes.size();) {

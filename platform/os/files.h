@@ -48,8 +48,9 @@ enum class FolderCreation { Created, FolderExists, FileExists, Failed };
 /// Makes the missing parents too.
 FolderCreation createFolders(std::wstring_view folder);
 
-/// Nothing unless the path names a regular file that can be read to its end.
-std::optional<std::string> readFile(std::wstring_view path);
+/// Nothing unless the path names a regular file that can be read to its end. `readFrom`, when given, receives
+/// the status of the file that was opened, as `fileStatus` would have answered it.
+std::optional<std::string> readFile(std::wstring_view path, FileStatus* readFrom = nullptr);
 
 enum class SaveResult { Saved, AccessDenied, Failed };
 

@@ -148,12 +148,12 @@ void VrelXmlDocument::appendComment(const char* text) {
     m_content->tree.append_child(pugi::node_comment).set_value(text);
 }
 
-bool VrelXmlDocument::load(const VrelFilename& file) {
+bool VrelXmlDocument::load(const VrelFilename& file, VrelOs::FileStatus* readFrom) {
     constexpr unsigned kOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_comments |
                                   pugi::parse_pi | pugi::parse_declaration;
     auto& [bytes, tree] = *m_content;
     tree.reset();
-    bytes = VrelOs::readFile(file.text()).value_or("");
+    bytes = VrelOs::readFile(file.text(), readFrom).value_or("");
     if (!isWellFormed(bytes) || !tree.load_buffer_inplace(bytes.data(), bytes.size(), kOptions))
         return false;
 

@@ -56,7 +56,8 @@ public:
 
     /// Reads UTF-8 or UTF-16. False when the file cannot be read, is not well-formed, has a DOCTYPE or nests
     /// deeper than `kDeepestNesting`. Needs a few times the file's size in memory, whatever its content.
-    bool load(const VrelFilename& file);
+    /// `readFrom`, when given, receives the status of the file that was read (`VrelOs::readFile`).
+    bool load(const VrelFilename& file, VrelOs::FileStatus* readFrom = nullptr);
 
     /// Writes UTF-8, all or nothing. A text that XML cannot carry, or elements nested deeper than
     /// `kDeepestNesting`, fail the save.
