@@ -2,6 +2,7 @@
 #include <fmt/xchar.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "manager/access.h"
 #include "platform/base/reporting.h"
@@ -90,18 +91,48 @@ private:
     VrelDataShortcutValue m_value;
 };
 
-bool readFolder(VrelXmlNode element, Folder& folder, EntryResolver& resolver, int depth) {
-    if (depth > kDeepestNesting)
-        return false;
-    for (const VrelXmlNode child : element.children("Folder")) {
-        if (!readFolder(child, appendFolder(folder, getXmlStringAttribute(child, "@name")), resolver,
-                        depth + 1))
-            return false;
+/// Builds the trees while their file is read, element by element: the file of a large project would take
+/// several times its size as a whole document. The roots are the "RootFolder" elements of any
+/// "ShortcutFolders" element; in a folder, its "Folder" and "Shortcut" elements count, and nothing else.
+class TreeFileReader {
+public:
+    /// Gives the root to fill for a kind, or null for a second root of one kind, which is not read.
+    using RootOfKind = std::function<Folder*(std::int16_t entityType, std::int16_t alignType)>;
+
+    explicit TreeFileReader(RootOfKind rootOfKind) : m_rootOfKind(std::move(rootOfKind)) {}
+
+    /// False when folders nest too deep.
+    bool start(VrelXmlNode element) {
+        const Open* const parent = m_open.empty() ? nullptr : &m_open.back();
+        Open opened{element.name()};
+        if (parent && parent->name == "ShortcutFolders" && opened.name == "RootFolder") {
+            opened.folder = m_rootOfKind(getXmlShortAttribute(element, "@entityType"),
+                                         getXmlShortAttribute(element, "@alignType"));
+        } else if (parent && parent->folder && opened.name == "Folder") {
+            if (parent->depth == kDeepestNesting)
+                return false;
+            opened.folder = &appendFolder(*parent->folder, getXmlStringAttribute(element, "@name"));
+            opened.depth = parent->depth + 1;
+        } else if (parent && parent->folder && opened.name == "Shortcut") {
+            m_resolver.fileElement(element, *parent->folder);
+        }
+        m_open.push_back(std::move(opened));
+        return true;
     }
-    for (const VrelXmlNode entry : element.children("Shortcut"))
-        resolver.fileElement(entry, folder);
-    return true;
-}
+
+    void end() { m_open.pop_back(); }
+
+private:
+    struct Open {
+        std::string name;
+        Folder* folder = nullptr;  ///< Null where what the element holds is not read.
+        int depth = 0;
+    };
+
+    RootOfKind m_rootOfKind;
+    EntryResolver m_resolver;
+    std::vector<Open> m_open;
+};
 
 bool writeFolder(const Folder& folder, VrelXmlNode element, int depth) {
     if (depth > kDeepestNesting)
@@ -210,19 +241,15 @@ void VrelDataShortcutFolderManager::refileEntries() {
 }
 
 bool VrelDataShortcutFolderManager::readFile() {
-    VrelXmlDocument document;
-    if (!m_filePath.isAccessible() || !document.load(m_filePath))
+    if (!m_filePath.isAccessible())
         return false;
-    EntryResolver resolver;
-    for (const VrelXmlNode element : document.node().selectNodes("//ShortcutFolders/RootFolder")) {
-        const std::int16_t entityType = getXmlShortAttribute(element, "@entityType");
-        const std::int16_t alignType = getXmlShortAttribute(element, "@alignType");
-        const bool isSecondOfItsKind = m_rootFolders.contains({entityType, alignType});
-        if (!isSecondOfItsKind &&
-            !readFolder(element, *getRootFolder(entityType, alignType), resolver, /*depth=*/0))
-            return false;
-    }
-    return true;
+    TreeFileReader reader([this](std::int16_t entityType, std::int16_t alignType) {
+        return m_rootFolders.contains({entityType, alignType}) ? nullptr
+                                                               : getRootFolder(entityType, alignType);
+    });
+    return VrelXmlDocument::readElements(
+        m_filePath, [&reader](VrelXmlNode element) { return reader.start(element); },
+        [&reader] { reader.end(); });
 }
 
 bool VrelDataShortcutFolderManager::save() {

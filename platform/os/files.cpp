@@ -151,28 +151,63 @@ FolderCreation createFolders(std::wstring_view folder) {
     }
 }
 
-std::optional<std::string> readFile(std::wstring_view path, FileStatus* readFrom) {
+namespace {
+
+/// The status of the regular file at the path, which is opened for reading; nothing when there is none.
+std::optional<posix::Status> openRegularFile(std::wstring_view path, std::optional<posix::File>& file) {
     const auto spelled = toNativePath(path, NameLookup::AsSpelled);
     if (!spelled)
         return std::nullopt;
-    std::optional<posix::File> file;
     file.emplace(*spelled, O_RDONLY);
     if (!*file && isSpelledOtherwise())
         file.emplace(*toNativePath(path), O_RDONLY);
-    const auto status = file->status();
+    auto status = file->status();
     if (!status || !S_ISREG(status->st_mode))
+        return std::nullopt;
+    return status;
+}
+
+/// False when the file ends or fails before the buffer is full.
+bool fill(const posix::File& file, char* buffer, std::size_t size) {
+    for (std::size_t filled = 0; filled < size;) {
+        const auto count = file.read(buffer + filled, size - filled);
+        if (count.value_or(0) == 0)
+            return false;
+        filled += *count;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> readFile(std::wstring_view path, FileStatus* readFrom) {
+    std::optional<posix::File> file;
+    const std::optional<posix::Status> status = openRegularFile(path, file);
+    if (!status)
         return std::nullopt;
     if (readFrom)
         *readFrom = statusOf(*status);
-
     std::string bytes(static_cast<std::size_t>(status->st_size), '\0');
-    for (std::size_t filled = 0; filled < bytes.size();) {
-        const auto count = file->read(bytes.data() + filled, bytes.size() - filled);
-        if (count.value_or(0) == 0)
-            return std::nullopt;
-        filled += *count;
-    }
+    if (!fill(*file, bytes.data(), bytes.size()))
+        return std::nullopt;
     return bytes;
+}
+
+bool readFileInPieces(std::wstring_view path, std::size_t pieceSize,
+                      const std::function<bool(std::string_view piece, bool last)>& take) {
+    std::optional<posix::File> file;
+    const std::optional<posix::Status> status = openRegularFile(path, file);
+    if (!status)
+        return false;
+    std::size_t left = static_cast<std::size_t>(status->st_size);
+    std::string piece(std::min(left, std::max<std::size_t>(pieceSize, 1)), '\0');
+    do {
+        const std::size_t length = std::min(left, piece.size());
+        left -= length;
+        if (!fill(*file, piece.data(), length) || !take(std::string_view(piece).substr(0, length), left == 0))
+            return false;
+    } while (left > 0);
+    return true;
 }
 
 bool touchFile(std::wstring_view path) {

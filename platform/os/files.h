@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ FolderCreation createFolders(std::wstring_view folder);
 /// Nothing unless the path names a regular file that can be read to its end. `readFrom`, when given, receives
 /// the status of the file that was opened, as `fileStatus` would have answered it.
 std::optional<std::string> readFile(std::wstring_view path, FileStatus* readFrom = nullptr);
+/// The same, a piece of at most `pieceSize` bytes at a time, for a file too large to hold at once: hands the
+/// pieces to `take` in order, the last one (empty for an empty file) marked so. False where `readFile` would
+/// answer nothing, or when `take` answers false, which ends the reading; what `take` did before stands.
+bool readFileInPieces(std::wstring_view path, std::size_t pieceSize,
+                      const std::function<bool(std::string_view piece, bool last)>& take);
 
 enum class SaveResult { Saved, AccessDenied, Failed };
 

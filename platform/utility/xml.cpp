@@ -5,46 +5,96 @@
 #include <algorithm>
 #include <pugixml.hpp>
 
+#include "platform/os/files.h"
 #include "platform/os/text.h"
 
 namespace {
 
-/// Counts how deep the elements nest while Expat reads, and stops it past the limit.
-struct ExpatReader {
-    static void XMLCALL onStart(void* self, const XML_Char*, const XML_Char**) {
-        auto& reader = *static_cast<ExpatReader*>(self);
-        if (++reader.depth > VrelXmlDocument::kDeepestNesting)
-            XML_StopParser(reader.parser, /*resumable=*/XML_FALSE);
+/// Each element alone, as a node of a document of its own.
+class ElementRelay {
+public:
+    ElementRelay(const VrelXmlDocument::StartElement& onStart, const std::function<void()>& onEnd)
+        : m_onStart(onStart), m_onEnd(onEnd) {}
+
+    bool start(const char* name, const char** attributes) {
+        m_element.reset();
+        pugi::xml_node element = m_element.append_child(name);
+        for (; *attributes; attributes += 2)
+            element.append_attribute(attributes[0]).set_value(attributes[1]);
+        return m_onStart(VrelXmlNode(element.internal_object()));
     }
-    static void XMLCALL onEnd(void* self, const XML_Char*) { --static_cast<ExpatReader*>(self)->depth; }
+    void end() const { m_onEnd(); }
+
+private:
+    const VrelXmlDocument::StartElement& m_onStart;
+    const std::function<void()>& m_onEnd;
+    pugi::xml_document m_element;
+};
+
+/// Counts how deep the elements nest while Expat reads, and stops it past the limit, or where the relay says.
+struct ExpatReader {
+    static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attributes) {
+        auto& reader = *static_cast<ExpatReader*>(self);
+        if (reader.stopped)
+            return;
+        if (++reader.depth > VrelXmlDocument::kDeepestNesting ||
+            (reader.relay && !reader.relay->start(name, attributes)))
+            reader.stop();
+    }
+    static void XMLCALL onEnd(void* self, const XML_Char*) {
+        auto& reader = *static_cast<ExpatReader*>(self);
+        if (reader.stopped)
+            return;
+        --reader.depth;
+        if (reader.relay)
+            reader.relay->end();
+    }
     static void XMLCALL onDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-        XML_StopParser(static_cast<ExpatReader*>(self)->parser, /*resumable=*/XML_FALSE);
+        static_cast<ExpatReader*>(self)->stop();
+    }
+
+    /// Expat may still call back, for an empty element that it was stopped in.
+    void stop() {
+        stopped = true;
+        XML_StopParser(parser, /*resumable=*/XML_FALSE);
     }
 
     XML_Parser parser;
+    ElementRelay* relay = nullptr;
     int depth = 0;
+    bool stopped = false;
 };
 
-/// pugixml accepts much that is not XML, so Expat sees every document first.
-bool isWellFormed(std::string_view bytes) {
+/// Feeds Expat the pieces that `read` hands to its argument, and answers whether it took them all: a
+/// well-formed document without DOCTYPE that nests no deeper than the limit.
+bool parseWithExpat(
+    const std::function<bool(const std::function<bool(std::string_view piece, bool last)>&)>& read,
+    ElementRelay* relay = nullptr) {
     const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
                                                                               XML_ParserFree);
     if (!parser)
         throw std::bad_alloc();
-    ExpatReader reader{parser.get()};
+    ExpatReader reader{parser.get(), relay};
     XML_SetUserData(parser.get(), &reader);
     XML_SetElementHandler(parser.get(), ExpatReader::onStart, ExpatReader::onEnd);
     XML_SetStartDoctypeDeclHandler(parser.get(), ExpatReader::onDoctype);
+    return read([&](std::string_view piece, bool last) {
+        return XML_Parse(parser.get(), piece.data(), static_cast<int>(piece.size()), last) == XML_STATUS_OK;
+    });
+}
 
+/// pugixml accepts much that is not XML, so Expat sees every document first.
+bool isWellFormed(std::string_view bytes) {
     constexpr std::size_t kChunkSize = 1 << 20;  // Expat copies what it is given.
-    do {
-        const std::string_view chunk = bytes.substr(0, kChunkSize);
-        bytes.remove_prefix(chunk.size());
-        if (XML_Parse(parser.get(), chunk.data(), static_cast<int>(chunk.size()), bytes.empty()) !=
-            XML_STATUS_OK)
-            return false;
-    } while (!bytes.empty());
-    return true;
+    return parseWithExpat([bytes](const auto& take) mutable {
+        do {
+            const std::string_view chunk = bytes.substr(0, kChunkSize);
+            bytes.remove_prefix(chunk.size());
+            if (!take(chunk, bytes.empty()))
+                return false;
+        } while (!bytes.empty());
+        return true;
+    });
 }
 
 /// How deep the elements below a node nest, without recursion.
@@ -161,6 +211,15 @@ bool VrelXmlDocument::load(const VrelFilename& file, VrelOs::FileStatus* readFro
     if (tree.first_child().type() == pugi::node_declaration)
         tree.first_child().remove_attribute("encoding");
     return true;
+}
+
+bool VrelXmlDocument::readElements(const VrelFilename& file, const StartElement& onStart,
+                                   const std::function<void()>& onEnd) {
+    constexpr std::size_t kPieceSize = 1 << 16;  // Expat copies what it is given.
+    ElementRelay relay(onStart, onEnd);
+    return parseWithExpat(
+        [&file](const auto& take) { return VrelOs::readFileInPieces(file.text(), kPieceSize, take); },
+        &relay);
 }
 
 /// Nothing when the document is too deep, or holds text that XML cannot carry.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,15 @@ public:
     /// deeper than `kDeepestNesting`. Needs a few times the file's size in memory, whatever its content.
     /// `readFrom`, when given, receives the status of the file that was read (`VrelOs::readFile`).
     bool load(const VrelFilename& file, VrelOs::FileStatus* readFrom = nullptr);
+
+    /// Takes an element alone, with its name and attributes but without content, usable during the call only;
+    /// false stops the reading.
+    using StartElement = std::function<bool(VrelXmlNode element)>;
+    /// Reads a document too large to hold as a tree, a piece of the file at a time: hands each element to
+    /// `onStart` in document order, and calls `onEnd` at its end. False for the files that `load` refuses, or
+    /// when `onStart` answered false; what the calls did before stands, as the end of a file is read last.
+    static bool readElements(const VrelFilename& file, const StartElement& onStart,
+                             const std::function<void()>& onEnd);
 
     /// Writes UTF-8, all or nothing. A text that XML cannot carry, or elements nested deeper than
     /// `kDeepestNesting`, fail the save.
