@@ -207,6 +207,8 @@ private:
     void repairShortcut(const Step& step);
     void learnRepairs(const std::string& what);
     void learnTakenAlong(const std::map<ZkDbHandle, VrelDataShortcutKey>& before);
+    void learnBaselinesMade(const std::set<ZkDbHandle>& before);
+    std::set<int> corridorsWithProfilesHungElsewhere();
     static bool sameSource(const VrelDataShortcutKey& a, const VrelDataShortcutKey& b) {
         return a.getSourceDrawingPath() == b.getSourceDrawingPath() && a.getHandle() == b.getHandle();
     }
@@ -239,9 +241,9 @@ private:
     int m_active = 0;
     std::set<int> m_copied;           ///< The projects whose folder was copied.
     std::map<int, int> m_originalOf;  ///< Of each copy, the project it was copied from.
-    /// References, by drawing and handle, that a repair through the drawing's memory took away from their
-    /// shortcut.
-    std::set<std::pair<int, ZkDbHandle>> m_takenAlong;
+    /// References, by drawing and handle, that follow another source than their shortcut's: taken along by a
+    /// repair through the drawing's memory, or made by a synchronisation for a corridor.
+    std::set<std::pair<int, ZkDbHandle>> m_apart;
     int m_names = 0;
     std::map<int, std::string> m_damagedBytes;
     std::unique_ptr<VrelOs::ScopedFault> m_fault;
@@ -420,12 +422,20 @@ void World::reference(const Step& step) {
 }
 
 void World::synchronize() {
+    std::set<ZkDbHandle> before;
+    for (const ZkDbObjectId id : working().references())
+        before.insert(id.handle());
+    const std::set<int> unbuilt = corridorsWithProfilesHungElsewhere();
     m_manager.synchronizeReferences(working().get());
+    learnBaselinesMade(before);
     auto& known = m_model.shortcuts(m_active);
     for (const ZkDbObjectId id : working().references()) {
         const Entity reference(id);
         const auto shortcut = known.find(reference->getReferenceKey()->getRecordedPath());
-        if (shortcut == known.end() || !m_model.reachableSource(shortcut->second))
+        // Nor can a corridor be synchronised whose alignment or profile has a shortcut of another drawing.
+        if (shortcut == known.end() || !m_model.verdict(m_active, shortcut->second) ||
+            m_apart.contains({consumerOf(m_active), id.handle()}) ||
+            unbuilt.contains(shortcut->second.object))
             continue;
         const ModelObject& object = m_model.object(shortcut->second.object);
         if (reference->points() != m_drawings[object.drawing]->pointsOf(object.name))
@@ -531,9 +541,62 @@ void World::learnTakenAlong(const std::map<ZkDbHandle, VrelDataShortcutKey>& bef
             continue;
         if (key.getSourceDrawingPath() == m_user.drawing.text() &&
             isReachable(key.getSourceDrawingPath(), key.getHandle()))
-            m_takenAlong.insert({consumerOf(m_active), id.handle()});
+            m_apart.insert({consumerOf(m_active), id.handle()});
         else
             diverge("reference taken elsewhere", text(Entity(id)->name()));
+    }
+}
+
+/// The corridors with a profile whose reference in the working drawing hangs from something other than a
+/// reference of the profile's alignment, as after that alignment reference was promoted. A synchronisation
+/// cannot hang the profile reference from an alignment reference of its own, so these stay as they are.
+std::set<int> World::corridorsWithProfilesHungElsewhere() {
+    const auto names = [&](const VrelDataShortcutKey* key, const ModelObject& object) {
+        return key && key->getSourceDrawingPath() == m_model.drawings()[object.drawing].path &&
+               key->getHandle() == object.handle;
+    };
+    const auto hangsElsewhere = [&](const ModelObject& profile) {
+        return std::ranges::any_of(working().references(), [&](ZkDbObjectId id) {
+            const VrelDbObjectPtr<VrelDbVAlignment> reference(id);
+            if (!reference || !names(reference->getReferenceKey(), profile))
+                return false;
+            const Entity alignment(reference->getAlignmentId());
+            return !alignment || !alignment->isDataReference() ||
+                   !names(alignment->getReferenceKey(), m_model.objects()[profile.parents.front()]);
+        });
+    };
+    std::set<int> corridors;
+    for (int i = 0; i < static_cast<int>(m_model.objects().size()); ++i) {
+        const ModelObject& object = m_model.objects()[i];
+        if (object.kind == ObjectKind::Corridor && std::ranges::any_of(object.parents, [&](int parent) {
+                const ModelObject& baseline = m_model.objects()[parent];
+                return baseline.kind == ObjectKind::Profile && hangsElsewhere(baseline);
+            }))
+            corridors.insert(i);
+    }
+    return corridors;
+}
+
+/// A corridor reference is built on references of the alignments and profiles of its own source drawing. A
+/// synchronisation makes those it lacks, also where their shortcuts name another drawing, as after a repair
+/// of an alignment's shortcut alone: those follow the corridor's drawing, not their shortcut.
+void World::learnBaselinesMade(const std::set<ZkDbHandle>& before) {
+    std::set<std::wstring> corridorDrawings;
+    for (const ZkDbObjectId id : working().references()) {
+        const VrelDataShortcutKey& key = *Entity(id)->getReferenceKey();
+        if (key.getClassName() == VrelDbCorridor::desc()->name())
+            corridorDrawings.insert(key.getSourceDrawingPath());
+    }
+    for (const ZkDbObjectId id : working().references()) {
+        const VrelDataShortcutKey& key = *Entity(id)->getReferenceKey();
+        const auto pair = storedByRecordedPath(key.getRecordedPath());
+        if (before.contains(id.handle()) || !pair || sameSource(*pair->getKey(), key))
+            continue;
+        if (corridorDrawings.contains(key.getSourceDrawingPath()) &&
+            isReachable(key.getSourceDrawingPath(), key.getHandle()))
+            m_apart.insert({consumerOf(m_active), id.handle()});
+        else
+            diverge("reference made elsewhere", text(Entity(id)->name()));
     }
 }
 
@@ -717,9 +780,9 @@ void World::copyProject(int project) {
         m_drawings.back()->close();
         const int copied =
             m_model.addDrawing({.path = path, .project = copyIndex, .consumer = original.consumer});
-        for (const auto& [drawing, handle] : std::set(m_takenAlong)) {
+        for (const auto& [drawing, handle] : std::set(m_apart)) {
             if (drawing == i)
-                m_takenAlong.insert({copied, handle});
+                m_apart.insert({copied, handle});
         }
         const int objectCount = static_cast<int>(m_model.objects().size());
         for (int object = 0; object < objectCount; ++object) {
@@ -852,11 +915,10 @@ void World::checkReferences() {
         const auto pair = storedByRecordedPath(key.getRecordedPath());
         if (!pair)
             continue;
-        if (const auto takenAlong = m_takenAlong.find({consumerOf(m_active), id.handle()});
-            takenAlong != m_takenAlong.end()) {
+        if (const auto apart = m_apart.find({consumerOf(m_active), id.handle()}); apart != m_apart.end()) {
             if (!sameSource(key, *pair->getKey()))
                 continue;
-            m_takenAlong.erase(takenAlong);
+            m_apart.erase(apart);
         }
         const auto verdict = m_model.shortcuts(m_active).at(key.getRecordedPath()).current;
         if (verdict && key.isCurrent() != *verdict)
