@@ -192,6 +192,7 @@ void VrelDataObjectFiler::load() {
     m_writable = activeUtils()->createShortcutFolders(m_projectPath) ||
                  VrelDataSharingUtils::isOnCloudDrive(m_projectPath.text());
     m_shortcuts->removeAll();
+    VrelOs::keepLargeBlocksMapped();
     VrelOs::returnFreeMemory();
     for (const VrelShortcutPair& pair : readShortcutFolder())
         m_shortcuts->add(pair);
