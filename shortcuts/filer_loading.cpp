@@ -20,7 +20,7 @@ namespace VrelDataSharing {
 namespace {
 
 struct VrelShortcutReadResult {
-    VrelFilename file;
+    VrelFilename file;              ///< Empty once it is read.
     std::int32_t type = kTypeNone;  ///< Of the folder that the file lies in.
     bool ok = false;
     VrelShortcutPair pair;
@@ -57,15 +57,17 @@ bool belongsInFolderOf(std::int32_t type, std::int32_t folderType) {
 }
 
 void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, VrelShortcutReadResult& result) {
+    // The value keeps a copy of the path, so the result lets go of its own as soon as it is read.
+    const VrelFilename file = std::exchange(result.file, {});
     try {
-        result.ok = store.readShortcutFile(result.file, result.pair) && result.pair.getHandle() != 0 &&
+        result.ok = store.readShortcutFile(file, result.pair) && result.pair.getHandle() != 0 &&
                     !result.pair.getSourceDrawingPath().empty() &&
                     belongsInFolderOf(result.pair.getType(), result.type);
         if (onCloud)
-            VrelWqAPIWrapper().FileClosedWithinRunningProcess(result.file.text());
+            VrelWqAPIWrapper().FileClosedWithinRunningProcess(file.text());
     } catch (const std::exception& error) {
         logMessage(fmt::sprintf(L"Exception occurred when loading the data shortcut object from file: %s. %s",
-                                result.file.text(), VrelOs::fromUtf8(error.what())),
+                                file.text(), VrelOs::fromUtf8(error.what())),
                    kLogError);
     }
 }
