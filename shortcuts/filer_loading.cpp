@@ -1,4 +1,5 @@
 #include <thread>
+#include <unordered_map>
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
@@ -19,11 +20,14 @@
 namespace VrelDataSharing {
 namespace {
 
+struct VrelSourceDrawingInfo;
+
 struct VrelShortcutReadResult {
     VrelFilename file;              ///< Empty once it is read.
     std::int32_t type = kTypeNone;  ///< Of the folder that the file lies in.
     bool ok = false;
     VrelShortcutPair pair;
+    const VrelSourceDrawingInfo* drawing = nullptr;  ///< Its entry among the source drawings, once known.
 };
 
 struct VrelSourceDrawingInfo {
@@ -39,14 +43,24 @@ using SourceDrawings = std::map<std::wstring, VrelSourceDrawingInfo, VrelOs::Les
 /// By identity text.
 using Alignments = std::map<std::wstring_view, VrelShortcutPair, VrelOs::LessNoCase>;
 
-/// In the order of the type codes, so that alignments come before what is built on them.
-std::vector<VrelShortcutReadResult> listShortcutFiles(const VrelFilename& shortcutsFolder) {
-    std::vector<VrelShortcutReadResult> files;
+/// In the order of the type codes, so that alignments come before what is built on them. The folders are
+/// listed in parallel.
+std::vector<VrelShortcutReadResult> listShortcutFiles(const VrelFilename& shortcutsFolder,
+                                                      const Throttle& throttle) {
+    std::vector<std::pair<std::int32_t, VrelFilename>> folders;
     for (const auto& [type, name] : activeUtils()->getTypeFolderNames()) {
-        if (type == kTypeSurfaceGrid)
-            continue;  // They share the TIN surfaces' folder.
-        for (VrelFilename& file : VrelFileFinder().find(shortcutsFolder + name, L"*.xml", kFindFiles))
-            files.push_back({std::move(file), type});
+        if (type != kTypeSurfaceGrid)  // They share the TIN surfaces' folder.
+            folders.emplace_back(type, shortcutsFolder + name);
+    }
+    std::vector<std::vector<VrelFilename>> found(folders.size());
+    throttle.forEach(folders.size(), [&](std::size_t i) {
+        found[i] = VrelFileFinder().find(folders[i].second, L"*.xml", kFindFiles);
+    });
+
+    std::vector<VrelShortcutReadResult> files;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        for (VrelFilename& file : found[i])
+            files.push_back({std::move(file), folders[i].first});
     }
     return files;
 }
@@ -91,16 +105,25 @@ void resolveSourceDrawingTask(const VrelFilename& base, SourceDrawings::value_ty
     drawing.sharedLookupPath = VrelSharedText(lookupPath);
 }
 
-SourceDrawings resolveSourceDrawings(const std::vector<VrelShortcutReadResult>& results,
-                                     const VrelFilename& base, const Throttle& throttle) {
+/// Gives each result its drawing's entry. The shortcuts of a drawing mostly spell its lookup path alike, so
+/// that each spelling is looked up without case only once.
+SourceDrawings resolveSourceDrawings(std::vector<VrelShortcutReadResult>& results, const VrelFilename& base,
+                                     const Throttle& throttle) {
     SourceDrawings drawings;
     std::vector<SourceDrawings::value_type*> entries;
-    for (const VrelShortcutReadResult& result : results) {
-        const auto [entry, isNew] = drawings.try_emplace(lookupPathOf(result.pair));
-        if (!isNew)
-            continue;
-        entry->second.fullPath = result.pair.getSourceDrawingPath();
-        entries.push_back(&*entry);
+    std::unordered_map<std::wstring_view, const VrelSourceDrawingInfo*> bySpelling;
+    for (VrelShortcutReadResult& result : results) {
+        const std::wstring& lookupPath = lookupPathOf(result.pair);
+        const VrelSourceDrawingInfo*& drawing = bySpelling[lookupPath];
+        if (!drawing) {
+            const auto [entry, isNew] = drawings.try_emplace(lookupPath);
+            if (isNew) {
+                entry->second.fullPath = result.pair.getSourceDrawingPath();
+                entries.push_back(&*entry);
+            }
+            drawing = &entry->second;
+        }
+        result.drawing = drawing;
     }
     throttle.forEach(entries.size(), [&](std::size_t i) { resolveSourceDrawingTask(base, *entries[i]); });
     return drawings;
@@ -125,12 +148,12 @@ void shareDrawingPaths(const VrelShortcutPair& pair, const VrelSourceDrawingInfo
         pair.getKey()->setRelativeSourcePath(drawing.sharedLookupPath);
 }
 
-VrelShortcutList merge(const std::vector<VrelShortcutReadResult>& results, const SourceDrawings& drawings) {
+VrelShortcutList merge(const std::vector<VrelShortcutReadResult>& results) {
     VrelShortcutList pairs;
     pairs.reserve(results.size());
     Alignments alignments;
-    for (const auto& [file, type, ok, pair] : results) {
-        const VrelSourceDrawingInfo& drawing = drawings.at(lookupPathOf(pair));
+    for (const auto& [file, type, ok, pair, drawingOfPair] : results) {
+        const VrelSourceDrawingInfo& drawing = *drawingOfPair;
         setPairCurrent(pair, drawing.exists && pair.getValue()->isAvailable());
         shareDrawingPaths(pair, drawing);
         if (type == kTypeAlignment && pair.getClassName().starts_with(kVrelDbAlignment))
@@ -180,12 +203,13 @@ VrelShortcutList VrelDataObjectFiler::readShortcutFolder() const {
     const bool onCloud = VrelDataSharingUtils::isCloudDriveItem(folder);
     const Throttle throttle;
 
-    std::vector<VrelShortcutReadResult> results = listShortcutFiles(folder);
+    std::vector<VrelShortcutReadResult> results = listShortcutFiles(folder, throttle);
     throttle.forEach(results.size(),
                      [&](std::size_t i) { readShortcutFileTask(*this, onCloud, results[i]); });
     std::erase_if(results, [](const VrelShortcutReadResult& result) { return !result.ok; });
-    return merge(results, resolveSourceDrawings(results, VrelDataSharingUtils::getParentFolder(m_projectPath),
-                                                throttle));
+    const SourceDrawings drawings =  // The results point into it.
+        resolveSourceDrawings(results, VrelDataSharingUtils::getParentFolder(m_projectPath), throttle);
+    return merge(results);
 }
 
 void VrelDataObjectFiler::load() {
