@@ -200,6 +200,37 @@ TEST_F(Files, OnlyWellFormedXmlWithoutADoctypeLoads) {
     EXPECT_THAT(contentOf(at(L"a.xml")), HasSubstr("<a>é</a>"));
 }
 
+TEST_F(Files, PathsFromTheRootFindWhatXPathFinds) {
+    writeFile(at(L"a.xml"),
+              "<?Shortcut pi?><ProjectInfo><X><ProjectInfo><Shortcuts><Shortcut n='1'/><Shortcut n='2'/>"
+              "</Shortcuts></ProjectInfo></X><Shortcuts><Shortcut n='3'/><p:Shortcut n='4' xmlns:p='u'/>"
+              "<!--Shortcut--><Shortcut n='5'><Shortcuts><Shortcut n='6'/></Shortcuts></Shortcut></Shortcuts>"
+              "<ProjectDesc>d</ProjectDesc></ProjectInfo>");
+    VrelXmlDocument document;
+    ASSERT_TRUE(document.load(at(L"a.xml")));
+    const auto natives = [](const std::vector<VrelXmlNode>& nodes) {
+        std::vector<pugi::xml_node_struct*> found;
+        std::ranges::transform(nodes, std::back_inserter(found), &VrelXmlNode::native);
+        return found;
+    };
+    const VrelXmlNode deep = document.node().selectNodes("/descendant::Shortcut").back();
+    for (const std::string path : {"//ProjectInfo/Shortcuts/Shortcut", "//Shortcuts/Shortcut", "//Shortcut",
+                                   "//ProjectInfo", "//ProjectInfo/ProjectDesc", "//X/ProjectInfo/Shortcuts",
+                                   "//Shortcut/Shortcuts/Shortcut", "//Missing/Shortcut"}) {
+        // The same path in a form that only XPath itself can answer.
+        const std::string spelledOut = "/descendant-or-self::node()/" + path.substr(2);
+        for (const VrelXmlNode context : {document.node(), deep}) {
+            const auto expected = natives(context.selectNodes(spelledOut.c_str()));
+            EXPECT_EQ(natives(context.selectNodes(path.c_str())), expected) << path;
+            EXPECT_EQ(context.selectSingleNode(path.c_str()).native(),
+                      expected.empty() ? nullptr : expected.front())
+                << path;
+        }
+    }
+    EXPECT_THAT(document.node().selectNodes("//ProjectInfo/Shortcuts/Shortcut"), SizeIs(4));
+    EXPECT_FALSE(VrelXmlNode().selectSingleNode("//Shortcut"));
+}
+
 TEST(FileNames, AreMadeSafeForBothSystems) {
     for (auto [name, safe] : std::map<std::wstring, std::wstring>{{L"../a\\b:c*?", L"_._a_b_c__"},
                                                                   {L"CON.1", L"_CON.1"},

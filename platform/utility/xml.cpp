@@ -3,6 +3,8 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <pugixml.hpp>
 
 #include "platform/os/files.h"
@@ -119,6 +121,67 @@ int nestingDepth(pugi::xml_node top) {
     return deepest;
 }
 
+/// Calls `visit` with each node below the top, in document order, until it answers false.
+template <class Visit>
+void visitDescendants(pugi::xml_node top, const Visit& visit) {
+    for (pugi::xml_node node = top.first_child(); node;) {
+        if (!visit(node))
+            return;
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != top && !node.next_sibling())
+            node = node.parent();
+        node = node == top ? pugi::xml_node() : node.next_sibling();
+    }
+}
+
+bool isPlainName(std::string_view name) {
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    return !name.empty() && isLetter(name.front()) && std::ranges::all_of(name, [&](char c) {
+        return isLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    });
+}
+
+/// The element names of a path of the form "//a/b/c", which is walked here: pugixml would compile it anew at
+/// every call, and most files are read with such paths. Nothing for a path of any other form.
+std::optional<std::vector<std::string_view>> descendantPathNames(std::string_view xpath) {
+    if (!xpath.starts_with("//"))
+        return std::nullopt;
+    std::vector<std::string_view> names;
+    for (std::string_view rest = xpath.substr(2);; rest.remove_prefix(names.back().size() + 1)) {
+        names.push_back(rest.substr(0, rest.find('/')));
+        if (!isPlainName(names.back()))
+            return std::nullopt;
+        if (names.back().size() == rest.size())
+            return names;
+    }
+}
+
+/// Whether the node is an element that ends the path: its name is the last, its parent's the one before...
+bool endsPath(pugi::xml_node node, const std::vector<std::string_view>& names) {
+    for (auto name = names.rbegin(); name != names.rend(); ++name, node = node.parent()) {
+        if (node.type() != pugi::node_element || *name != node.name())
+            return false;
+    }
+    return true;
+}
+
+/// The elements anywhere in the node's document that end the path, in document order, as XPath finds them.
+std::vector<VrelXmlNode> elementsEnding(pugi::xml_node node, const std::vector<std::string_view>& names,
+                                        std::size_t most) {
+    std::vector<VrelXmlNode> found;
+    if (node && most > 0) {
+        visitDescendants(node.root(), [&](pugi::xml_node descendant) {
+            if (endsPath(descendant, names))
+                found.emplace_back(descendant.internal_object());
+            return found.size() < most;
+        });
+    }
+    return found;
+}
+
 /// pugixml would cut a text at a null character without a word; another forbidden one fails the save instead.
 std::string toStoredText(std::wstring_view text) {
     std::string bytes = VrelOs::toUtf8(text);
@@ -150,6 +213,8 @@ std::vector<VrelXmlNode> VrelXmlNode::children(const char* name) const {
 }
 
 std::vector<VrelXmlNode> VrelXmlNode::selectNodes(const char* xpath) const {
+    if (const auto names = descendantPathNames(xpath))
+        return elementsEnding(pugi::xml_node(m_node), *names, std::numeric_limits<std::size_t>::max());
     pugi::xpath_node_set found = pugi::xml_node(m_node).select_nodes(xpath);
     found.sort();
     std::vector<VrelXmlNode> nodes;
@@ -159,6 +224,10 @@ std::vector<VrelXmlNode> VrelXmlNode::selectNodes(const char* xpath) const {
 }
 
 VrelXmlNode VrelXmlNode::selectSingleNode(const char* xpath) const {
+    if (const auto names = descendantPathNames(xpath)) {
+        const std::vector<VrelXmlNode> found = elementsEnding(pugi::xml_node(m_node), *names, 1);
+        return found.empty() ? VrelXmlNode() : found.front();
+    }
     return VrelXmlNode(pugi::xml_node(m_node).select_node(xpath).node().internal_object());
 }
 
