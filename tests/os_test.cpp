@@ -181,6 +181,13 @@ TEST_F(Files, XmlTextsComeBackExactlyOrFailTheSave) {
         ASSERT_TRUE(document.load(at(L"a.xml")));
         EXPECT_EQ(document.node().selectSingleNode("e").text(), text);
         EXPECT_EQ(getXmlStringAttribute(document.node().selectSingleNode("e"), "./@a"), text);
+        std::vector<std::wstring> read;
+        const auto take = [&read](VrelXmlNode element) {
+            read.push_back(getXmlStringAttribute(element, "a"));
+            return true;
+        };
+        EXPECT_TRUE(VrelXmlDocument::readElements(at(L"a.xml"), take, [] {}));
+        EXPECT_THAT(read, ElementsAre(text)) << "read element by element";
     }
     for (const std::wstring& text : {std::wstring(L"a\0b", 3), std::wstring(L"\x01"), fromUtf8("\xFF")})
         EXPECT_EQ(save(text), SaveResult::Failed);
@@ -191,9 +198,16 @@ TEST_F(Files, OnlyWellFormedXmlWithoutADoctypeLoads) {
          {"", "<a>", "<a/><b/>", "<a x='1' x='2'/>", "<a>&nope;</a>", "<!DOCTYPE a><a/>"}) {
         writeFile(at(L"a.xml"), bytes);
         EXPECT_FALSE(VrelXmlDocument().load(at(L"a.xml"))) << bytes;
+        EXPECT_FALSE(VrelXmlDocument::readElements(
+            at(L"a.xml"), [](VrelXmlNode) { return true; }, [] {}))
+            << bytes;
     }
     const std::u16string wide = u"\uFEFF<?xml version='1.0' encoding='UTF-16'?><a>é</a>";
     writeFile(at(L"a.xml"), {reinterpret_cast<const char*>(wide.data()), 2 * wide.size()});
+    std::string name;
+    EXPECT_TRUE(VrelXmlDocument::readElements(
+        at(L"a.xml"), [&](VrelXmlNode element) { return !(name = element.name()).empty(); }, [] {}));
+    EXPECT_EQ(name, "a");
     VrelXmlDocument document;
     ASSERT_TRUE(document.load(at(L"a.xml")));
     ASSERT_EQ(document.save(at(L"a.xml")), SaveResult::Saved);
@@ -229,6 +243,48 @@ TEST_F(Files, PathsFromTheRootFindWhatXPathFinds) {
     }
     EXPECT_THAT(document.node().selectNodes("//ProjectInfo/Shortcuts/Shortcut"), SizeIs(4));
     EXPECT_FALSE(VrelXmlNode().selectSingleNode("//Shortcut"));
+}
+
+TEST_F(Files, AFileIsReadInPiecesAndALargeDocumentElementByElement) {
+    std::string bytes = "<all>";
+    for (int i = 0; i < 20'000; ++i)
+        bytes += "<e i='" + std::to_string(i) + "'/>";
+    bytes += "</all>";
+    writeFile(at(L"a.xml"), bytes);
+    for (const std::size_t pieceSize : {std::size_t{0}, std::size_t{7}, bytes.size(), bytes.size() + 1}) {
+        std::string joined;
+        int lastPieces = 0;
+        EXPECT_TRUE(readFileInPieces(at(L"a.xml").text(), pieceSize, [&](std::string_view piece, bool last) {
+            EXPECT_LE(piece.size(), std::max<std::size_t>(pieceSize, 1));
+            lastPieces += last;
+            joined += piece;
+            return true;
+        }));
+        EXPECT_TRUE(joined == bytes && lastPieces == 1) << pieceSize;
+    }
+    int pieces = 0;
+    EXPECT_FALSE(
+        readFileInPieces(at(L"a.xml").text(), 7, [&](std::string_view, bool) { return ++pieces < 3; }));
+    EXPECT_EQ(pieces, 3) << "reading ends where the taker says";
+    EXPECT_FALSE(readFileInPieces(at(L"missing").text(), 7, [](std::string_view, bool) { return true; }));
+    writeFile(at(L"empty"), "");
+    EXPECT_TRUE(readFileInPieces(at(L"empty").text(), 7,
+                                 [](std::string_view piece, bool last) { return piece.empty() && last; }));
+
+    int depth = 0, deepest = 0, elements = 0;
+    std::wstring last;
+    const auto start = [&](VrelXmlNode element) {
+        deepest = std::max(deepest, ++depth);
+        ++elements;
+        last = getXmlStringAttribute(element, "i");
+        return true;
+    };
+    EXPECT_TRUE(VrelXmlDocument::readElements(at(L"a.xml"), start, [&] { --depth; }));
+    EXPECT_TRUE(elements == 20'001 && deepest == 2 && depth == 0 && last == L"19999");
+    elements = 0;
+    EXPECT_FALSE(VrelXmlDocument::readElements(
+        at(L"a.xml"), [&](VrelXmlNode) { return ++elements < 10; }, [] {}));
+    EXPECT_EQ(elements, 10) << "reading ends where the caller says";
 }
 
 TEST(FileNames, AreMadeSafeForBothSystems) {
