@@ -472,7 +472,8 @@ TEST_F(CopiedProject, OnlyTheCopysOwnReferencesFollowARepairInTheCopy) {
     target.makeWorking();
     ASSERT_TRUE(manager.setActiveProject(copy, L"", L""));
     ASSERT_TRUE(manager.repairDataShortcut(shortcut(L"Road"), copiedSource.text().c_str(), nullptr));
-    EXPECT_EQ(target.keyOf(L"Road").getSourceDrawingPath(), source.file.text()) << "a drawing of the original";
+    EXPECT_EQ(target.keyOf(L"Road").getSourceDrawingPath(), source.file.text())
+        << "a drawing of the original";
 
     // A project beside the copy under another id is not its original.
     const VrelFilename foreign = work + L"P2/source.drawing";
