@@ -40,8 +40,9 @@ struct VrelSourceDrawingInfo {
 
 /// By lookup path.
 using SourceDrawings = std::map<std::wstring, VrelSourceDrawingInfo, VrelOs::LessNoCase>;
-/// By identity text.
-using Alignments = std::map<std::wstring_view, VrelShortcutPair, VrelOs::LessNoCase>;
+/// By identity text, without case.
+using Alignments =
+    std::unordered_map<std::wstring_view, VrelShortcutPair, VrelOs::HashNoCase, VrelOs::EqualNoCase>;
 
 /// In the order of the type codes, so that alignments come before what is built on them. The folders are
 /// listed in parallel.
@@ -148,11 +149,12 @@ void shareDrawingPaths(const VrelShortcutPair& pair, const VrelSourceDrawingInfo
         pair.getKey()->setRelativeSourcePath(drawing.sharedLookupPath);
 }
 
-VrelShortcutList merge(const std::vector<VrelShortcutReadResult>& results) {
+/// Moves the pairs out of the results.
+VrelShortcutList merge(std::vector<VrelShortcutReadResult>& results) {
     VrelShortcutList pairs;
     pairs.reserve(results.size());
     Alignments alignments;
-    for (const auto& [file, type, ok, pair, drawingOfPair] : results) {
+    for (auto& [file, type, ok, pair, drawingOfPair] : results) {
         const VrelSourceDrawingInfo& drawing = *drawingOfPair;
         setPairCurrent(pair, drawing.exists && pair.getValue()->isAvailable());
         shareDrawingPaths(pair, drawing);
@@ -160,7 +162,7 @@ VrelShortcutList merge(const std::vector<VrelShortcutReadResult>& results) {
             alignments.try_emplace(pair.getKey()->getShortcutId(), pair);
         if (hasParentAlignment(type))
             linkToParentAlignment(*pair.getValue(), alignments);
-        pairs.push_back(pair);
+        pairs.push_back(std::move(pair));
     }
     return pairs;
 }

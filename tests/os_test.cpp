@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <unordered_set>
+
 #include "platform/base/shortcut_element.h"
 #include "platform/os/faults.h"
 #include "platform/os/native_path.h"
@@ -20,6 +22,20 @@ TEST(Text, CaseCoversUnicodeAndRawBytesSurvive) {
     for (const std::string bytes :
          {"plain", "\xF0\x9F\x9A\xA7", "caf\xE9", "\xC3", "\xED\xB2\x80", "\xC0\xAF"})
         EXPECT_EQ(toUtf8(fromUtf8(bytes)), bytes);
+}
+
+TEST(Text, TextsEqualWithoutCaseHashAlike) {
+    const std::pair<const wchar_t*, const wchar_t*> alike[] = {{L"", L""},
+                                                               {L"Road", L"rOAD"},
+                                                               {L"STRAẞE ΟΔΟΣ Дорога", L"straße οδος дОРОГА"},
+                                                               {L"\xDCFF", L"\xDCFF"}};
+    for (const auto& [a, b] : alike) {
+        ASSERT_TRUE(equalsNoCase(a, b));
+        EXPECT_EQ(hashNoCase(a), hashNoCase(b)) << a;
+    }
+    const std::unordered_set<std::wstring_view, HashNoCase, EqualNoCase> names = {
+        L"Road", L"ROAD", L"road ", L"ırmak", L"irmak", L"IRMAK"};
+    EXPECT_EQ(names.size(), 4U) << "a blank and a dotless i make names of their own";
 }
 
 TEST(PathText, AllThreeStyles) {

@@ -440,6 +440,20 @@ TEST_F(Loading, LinksAProfileToItsAlignmentOnlyWhenItNamesAParentDrawing) {
     }
 }
 
+TEST_F(Loading, LinksAProfileToItsAlignmentByAnIdInOtherCase) {
+    const VrelShortcutPair road = stored(L"Road");
+    const VrelShortcutPair grade = stored(L"Grade");
+    const std::wstring id = road.getKey()->getShortcutId();
+    ASSERT_NE(VrelOs::foldCase(id), id);
+    grade.getValue()->setParentShortcutId(VrelOs::foldCase(id));
+    grade.getValue()->setParentDrawingPath(L"/old.drawing");
+    grade.getValue()->setParentHandle(1);
+    store.writeShortcut(grade);
+    store.load();
+    EXPECT_EQ(stored(L"Grade").getValue()->getParentHandle(), road.getHandle());
+    EXPECT_EQ(stored(L"Grade").getValue()->getParentDrawingPath(), road.getSourceDrawingPath());
+}
+
 TEST_F(Loading, AStandardExceptionIsLoggedAndAnyOtherEndsTheLoad) {
     setThreadLimit(1);
     FakeCloudDrive& cloud = putOnCloud(work);

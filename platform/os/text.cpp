@@ -77,6 +77,14 @@ int compareNoCase(std::wstring_view a, std::wstring_view b) {
     return a.size() < b.size() ? -1 : static_cast<int>(a.size() > b.size());
 }
 
+std::size_t hashNoCase(std::wstring_view text) {
+    // FNV-1a over the folded characters.
+    std::size_t hash = 14'695'981'039'346'656'037ULL;
+    for (const wchar_t c : text)
+        hash = (hash ^ static_cast<std::size_t>(fold(c))) * 1'099'511'628'211ULL;
+    return hash;
+}
+
 bool startsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
     return equalsNoCase(text.substr(0, prefix.size()), prefix);
 }

@@ -27,6 +27,19 @@ struct LessNoCase {
     bool operator()(std::wstring_view a, std::wstring_view b) const { return compareNoCase(a, b) < 0; }
 };
 
+/// For hashed containers: texts that are equal without case have equal hashes.
+std::size_t hashNoCase(std::wstring_view text);
+
+struct HashNoCase {
+    using is_transparent = void;
+    std::size_t operator()(std::wstring_view text) const { return hashNoCase(text); }
+};
+
+struct EqualNoCase {
+    using is_transparent = void;
+    bool operator()(std::wstring_view a, std::wstring_view b) const { return equalsNoCase(a, b); }
+};
+
 /// The non-empty fields between any of the separators, as views into the text.
 std::vector<std::wstring_view> splitFields(std::wstring_view text, std::wstring_view separators);
 
