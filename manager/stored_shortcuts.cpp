@@ -76,11 +76,7 @@ bool VrelDataSharingManagerImpl::getDataShortcutsOfKey(VrelShortcutList& found,
         key.getRecordedPath().empty()
             ? L""
             : translatePathForWorkingFolder(getWorkingFolder().text(), key.getRecordedPath());
-    found =
-        m_filer->findByTypeWithHandleOrName(type, key.getHandle(), name, [&](const VrelShortcutPair& pair) {
-            return VrelOs::equalsNoCase(pair.getSourceDrawingPath(), drawing) ||
-                   (!recorded.empty() && VrelOs::equalsNoCase(pair.getRecordedPath(), recorded));
-        });
+    found = m_filer->findByTypeWithHandleOrName(type, key.getHandle(), name, drawing, recorded);
     return !found.empty();
 }
 

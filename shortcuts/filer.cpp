@@ -207,7 +207,8 @@ VrelShortcutList VrelDataObjectFiler::findByStatus(bool current, bool keySide) c
 
 std::size_t VrelDataObjectFiler::findBySourceDrawing(const std::wstring& drawingPath,
                                                      VrelShortcutList& found) const {
-    const auto [first, last] = m_shortcuts->get<BySourceDrawing>().equal_range(drawingPath);
+    const auto [first, last] =
+        m_shortcuts->get<BySourceDrawing>().equal_range(boost::make_tuple(std::wstring_view(drawingPath)));
     VrelShortcutList matches(first, last);
     std::sort(matches.begin(), matches.end());
     found = std::move(matches);
@@ -216,7 +217,8 @@ std::size_t VrelDataObjectFiler::findBySourceDrawing(const std::wstring& drawing
 
 VrelShortcutList VrelDataObjectFiler::findByTypeAndSourceDrawing(std::int32_t type,
                                                                  const std::wstring& drawingPath) const {
-    const auto [first, last] = m_shortcuts->get<BySourceDrawing>().equal_range(drawingPath);
+    const auto [first, last] =
+        m_shortcuts->get<BySourceDrawing>().equal_range(boost::make_tuple(std::wstring_view(drawingPath)));
     VrelShortcutList found;
     std::copy_if(first, last, std::back_inserter(found),
                  [type](const VrelShortcutPair& pair) { return pair.getType() == type; });
@@ -224,16 +226,36 @@ VrelShortcutList VrelDataObjectFiler::findByTypeAndSourceDrawing(std::int32_t ty
     return found;
 }
 
-VrelShortcutList VrelDataObjectFiler::findByTypeWithHandleOrName(
-    std::int32_t type, ZkDbHandle handle, const std::wstring& name,
-    const std::function<bool(const VrelShortcutPair&)>& filter) const {
-    const auto ofType = [&](const VrelShortcutPair& pair) { return pair.getType() == type && filter(pair); };
+VrelShortcutList VrelDataObjectFiler::findByTypeWithHandleOrName(std::int32_t type, ZkDbHandle handle,
+                                                                 const std::wstring& name,
+                                                                 const std::wstring& drawingPath,
+                                                                 const std::wstring& recordedPath) const {
+    const auto fromDrawing = [&](const VrelShortcutPair& pair) {
+        return VrelOs::equalsNoCase(pair.getSourceDrawingPath(), drawingPath);
+    };
+    const auto withRecordedPath = [&](const VrelShortcutPair& pair) {
+        return !recordedPath.empty() && VrelOs::equalsNoCase(pair.getRecordedPath(), recordedPath);
+    };
     VrelShortcutList found;
-    const auto [firstOfHandle, lastOfHandle] = m_shortcuts->get<ByObjectHandle>().equal_range(handle);
-    std::copy_if(firstOfHandle, lastOfHandle, std::back_inserter(found), ofType);
+    // The handle's pairs that either path lets through: those of the drawing, then the others that carry the
+    // recorded path. The drawing's range ignores a trailing separator, which the test then does not.
+    const auto [firstOfDrawing, lastOfDrawing] = m_shortcuts->get<BySourceDrawing>().equal_range(
+        boost::make_tuple(std::wstring_view(drawingPath), handle));
+    std::copy_if(firstOfDrawing, lastOfDrawing, std::back_inserter(found),
+                 [&](const VrelShortcutPair& pair) { return pair.getType() == type && fromDrawing(pair); });
+    if (!recordedPath.empty()) {
+        const auto [firstRecorded, lastRecorded] =
+            m_shortcuts->get<ByRecordedPath>().equal_range(recordedPath);
+        std::copy_if(firstRecorded, lastRecorded, std::back_inserter(found),
+                     [&](const VrelShortcutPair& pair) {
+                         return pair.getType() == type && pair.getHandle() == handle &&
+                                withRecordedPath(pair) && !fromDrawing(pair);  // Those are in already.
+                     });
+    }
     const auto [firstOfName, lastOfName] = m_shortcuts->get<ByObjectName>().equal_range(name);
     std::copy_if(firstOfName, lastOfName, std::back_inserter(found), [&](const VrelShortcutPair& pair) {
-        return ofType(pair) && pair.getHandle() != handle;  // Those are in already.
+        return pair.getType() == type && pair.getHandle() != handle &&  // Those are in already.
+               (fromDrawing(pair) || withRecordedPath(pair));
     });
     m_shortcuts->sortByTypeOrder(found);
     return found;

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include <boost/multi_index/composite_key.hpp>
 #include <boost/multi_index/identity.hpp>
 #include <boost/multi_index/mem_fun.hpp>
 #include <boost/multi_index/ordered_index.hpp>
@@ -21,6 +22,7 @@ struct ByValueType {};
 struct ByObjectHandle {};
 struct ByKeyCurrent {};
 struct ByValueCurrent {};
+struct ByRecordedPath {};
 
 template <class Tag, class Key, Key (VrelShortcutPair::*Accessor)() const>
 using PairIndex = boost::multi_index::ordered_non_unique<
@@ -35,6 +37,14 @@ struct DrawingPathOrder {
     }
 };
 
+/// A drawing's pairs, ordered by handle within it, so that one object of one drawing is found without walking
+/// the pairs of its handle in every other drawing.
+using DrawingAndHandle = boost::multi_index::composite_key<
+    VrelShortcutPair,
+    boost::multi_index::const_mem_fun<VrelShortcutPair, const std::wstring&,
+                                      &VrelShortcutPair::getSourceDrawingPath>,
+    boost::multi_index::const_mem_fun<VrelShortcutPair, ZkDbHandle, &VrelShortcutPair::getHandle>>;
+
 /// The indices read through the pairs' pointers, so whatever they order by may change only inside `modify`.
 struct VrelShortcutPairContainer
     : boost::multi_index_container<
@@ -44,15 +54,18 @@ struct VrelShortcutPairContainer
                                                  boost::multi_index::identity<VrelShortcutPair>>,
               PairIndex<ByObjectName, const std::wstring&, &VrelShortcutPair::getName>,
               boost::multi_index::ordered_non_unique<
-                  boost::multi_index::tag<BySourceDrawing>,
-                  boost::multi_index::const_mem_fun<VrelShortcutPair, const std::wstring&,
-                                                    &VrelShortcutPair::getSourceDrawingPath>,
-                  DrawingPathOrder>,
+                  boost::multi_index::tag<BySourceDrawing>, DrawingAndHandle,
+                  boost::multi_index::composite_key_compare<DrawingPathOrder, std::less<ZkDbHandle>>>,
               PairIndex<ByClassName, const std::wstring&, &VrelShortcutPair::getClassName>,
               PairIndex<ByValueType, std::int32_t, &VrelShortcutPair::getType>,
               PairIndex<ByObjectHandle, ZkDbHandle, &VrelShortcutPair::getHandle>,
               PairIndex<ByKeyCurrent, bool, &VrelShortcutPair::isKeyCurrent>,
-              PairIndex<ByValueCurrent, bool, &VrelShortcutPair::isValueCurrent>>> {
+              PairIndex<ByValueCurrent, bool, &VrelShortcutPair::isValueCurrent>,
+              boost::multi_index::ordered_non_unique<
+                  boost::multi_index::tag<ByRecordedPath>,
+                  boost::multi_index::const_mem_fun<VrelShortcutPair, const std::wstring&,
+                                                    &VrelShortcutPair::getRecordedPath>,
+                  VrelOs::LessNoCase>>> {
     /// These keep, for every stored pair, its place among the pairs of its type in `ByValueType`, so that a
     /// few pairs found through another index can be put in that order without walking the type. Store and
     /// change pairs only through them.

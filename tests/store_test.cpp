@@ -110,6 +110,78 @@ TEST_F(Store, FindsADrawingsShortcutsInPairOrderUnderEverySpellingAndAfterARepla
     EXPECT_EQ(store.findBySourceDrawing(file, found), 3U);
 }
 
+/// A key's candidates are those of its type that have its handle or name and come from its drawing or carry
+/// its recorded path, in the type's order: the walk over the type that the indices stand in for.
+TEST_F(Store, FindsAKeysCandidatesAsAWalkOverTheTypeWould) {
+    const VrelShortcutPair road = stored(L"Road");
+    const ZkDbHandle handle = road.getHandle();
+    const std::wstring drawing = source.file.text();
+    const std::wstring recorded = road.getRecordedPath();
+    const struct {
+        const wchar_t* name;
+        ZkDbHandle handle;
+        std::wstring drawing;
+        std::wstring recorded;
+    } others[] = {
+        {L"Copy", handle, L"/other.drawing", VrelOs::foldCase(recorded)},
+        {L"Spelt", handle, VrelOs::foldCase(drawing) + L'/', L"/spelt.drawing/1"},
+        {L"Far", handle, L"/far.drawing", L"/far.drawing/2"},
+        {L"Road", handle + 1, drawing, L"/near.drawing/3"},
+        {L"Moved", handle + 2, L"/moved.drawing", L"/old.drawing/4"},
+    };
+    for (const auto& other : others) {
+        const VrelShortcutPair pair = another(other.name, other.handle);
+        setPairSourcePath(pair, other.drawing);
+        pair.getKey()->setRelativeSourcePath(L"");
+        pair.getKey()->setRecordedPath(other.recorded);
+        ASSERT_TRUE(store.writeShortcut(pair));
+    }
+    store.load();
+    // The index must follow a pair whose handle and recorded path change in place.
+    const VrelShortcutPair far = stored(L"Far");
+    VrelDataShortcutKey farKey = *far.getKey();
+    farKey.setHandle(handle + 2);
+    farKey.setRecordedPath(L"/OLD.drawing/4");
+    VrelDataShortcutValue farValue = *far.getValue();
+    farValue.setHandle(handle + 2);
+    ASSERT_TRUE(store.replaceShortcut(far, &farKey, &farValue));
+
+    const auto walk = [this](std::int32_t type, ZkDbHandle wanted, const std::wstring& name,
+                             const std::wstring& path, const std::wstring& recordedPath) {
+        VrelShortcutList all = store.findByType(type, nullptr);
+        std::erase_if(all, [&](const VrelShortcutPair& pair) {
+            const bool fits =
+                VrelOs::equalsNoCase(pair.getSourceDrawingPath(), path) ||
+                (!recordedPath.empty() && VrelOs::equalsNoCase(pair.getRecordedPath(), recordedPath));
+            return !fits || (pair.getHandle() != wanted && pair.getName() != name);
+        });
+        return namesOf(all);
+    };
+    std::size_t answers = 0;
+    for (const std::int32_t type : {kTypeAlignment, kTypeProfile}) {
+        for (const ZkDbHandle wanted : {handle, handle + 1, handle + 2, ZkDbHandle{0}}) {
+            for (const std::wstring name : {L"", L"Road", L"Moved"}) {
+                for (const std::wstring& path :
+                     {drawing, VrelOs::foldCase(drawing), drawing + L'/', std::wstring(L"/MOVED.drawing"),
+                      std::wstring(L"/nowhere")}) {
+                    for (const std::wstring& recordedPath :
+                         {std::wstring(), recorded, std::wstring(L"/old.drawing/4"),
+                          std::wstring(L"/nowhere/5")}) {
+                        const Texts expected = walk(type, wanted, name, path, recordedPath);
+                        EXPECT_EQ(
+                            namesOf(store.findByTypeWithHandleOrName(type, wanted, name, path, recordedPath)),
+                            expected)
+                            << type << ' ' << wanted << ' '
+                            << VrelOs::toUtf8(name + L' ' + path + L' ' + recordedPath);
+                        answers += expected.size();
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(answers, 100U) << "the cases find enough to tell";
+}
+
 /// A drawing's shortcuts of one type come in the order of the type, whatever order a change of their drawing
 /// left them in among that drawing's shortcuts.
 TEST_F(ProjectFixture, ADrawingsShortcutsOfOneTypeKeepTheTypesOrderAcrossChanges) {

@@ -77,11 +77,14 @@ public:
     VREL_INTERNAL VrelShortcutList findByTypeAndSourceDrawing(std::int32_t type,
                                                               const std::wstring& drawingPath) const;
 
-    /// The shortcuts of one type with the handle or the name that the filter lets through, in the order of
-    /// `findByType`. Takes time with the number of the handle's and the name's, not with the type's.
-    VREL_INTERNAL VrelShortcutList
-    findByTypeWithHandleOrName(std::int32_t type, ZkDbHandle handle, const std::wstring& name,
-                               const std::function<bool(const VrelShortcutPair&)>& filter) const;
+    /// The shortcuts of one type, with the handle or the name, that come from the drawing or carry the
+    /// recorded path (both without case; an empty recorded path lets none through), in the order of
+    /// `findByType`. Takes time with the number of the name's shortcuts and of the drawing's and the recorded
+    /// path's, not with the type's or the handle's.
+    VREL_INTERNAL VrelShortcutList findByTypeWithHandleOrName(std::int32_t type, ZkDbHandle handle,
+                                                              const std::wstring& name,
+                                                              const std::wstring& drawingPath,
+                                                              const std::wstring& recordedPath) const;
 
     // Writing. A failed save goes to the callback object, whose default throws.
 
