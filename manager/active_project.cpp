@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "datashortcut/file_checks.h"
 #include "datashortcut/manager_impl.h"
@@ -10,6 +11,7 @@
 #include "platform/host/application.h"
 #include "platform/host/database.h"
 #include "platform/os/native_path.h"
+#include "platform/os/scope_exit.h"
 #include "shortcuts/project_file.h"
 
 namespace VrelDataSharing {
@@ -55,6 +57,7 @@ bool isWorkingDrawing(const ZkDbDatabase* drawing) {
 bool VrelDataSharingManagerImpl::setActiveProject(const VrelFilename& given, const std::wstring& description,
                                                   const std::wstring& uuid, bool /*reserved*/) {
     const VrelTraceScope trace(L"VrelDataSharing::VrelDataSharingManagerImpl::setActiveProject");
+    const bool refreshing = std::exchange(m_refreshing, false);
     if (!given.exists() || !canReach(given))
         return false;
 
@@ -68,9 +71,21 @@ bool VrelDataSharingManagerImpl::setActiveProject(const VrelFilename& given, con
     m_activeProjectDescription = known.description;
     m_activeProjectUuid = known.uuid;
 
-    getShortcutFolderManager().forgetSavedTrees();
-    const bool writable = m_filer->open(m_activeProjectFolder, m_activeProjectDescription);
-    getShortcutFolderManager().load(m_activeProjectFolder, /*createIfMissing=*/true);
+    // On a refresh the trees may stay as they stand, unless the store is read anew: then they let go of its
+    // pairs first, as before any load.
+    VrelDataShortcutFolderManager& tree = getShortcutFolderManager();
+    bool treesStay = refreshing && tree.isAsLoaded(m_activeProjectFolder, m_filer->getChangeCount());
+    if (!treesStay)
+        tree.forgetSavedTrees();
+    const auto beforeReading = [&] {
+        if (std::exchange(treesStay, false))
+            tree.forgetSavedTrees();
+    };
+    const bool writable =
+        refreshing ? m_filer->refresh(m_activeProjectFolder, m_activeProjectDescription, beforeReading)
+                   : m_filer->open(m_activeProjectFolder, m_activeProjectDescription);
+    if (!treesStay)
+        tree.load(m_activeProjectFolder, /*createIfMissing=*/true);
     if (uuid.empty()) {
         m_workingFolderConfig->addShortcutFolder(m_activeProjectFolder, m_activeProjectDescription,
                                                  m_activeProjectUuid);
@@ -94,8 +109,12 @@ bool VrelDataSharingManagerImpl::activate(const VrelProjectMap::value_type& proj
 }
 
 bool VrelDataSharingManagerImpl::refreshActiveProject() {
-    return m_activeProjectFolder.exists() &&
-           activate({m_activeProjectFolder, {m_activeProjectDescription, m_activeProjectUuid}});
+    if (!m_activeProjectFolder.exists())
+        return false;
+    // The store may stay as it is where reading the project anew would rebuild it so.
+    m_refreshing = true;
+    const VrelOs::ScopeExit endRefresh([this] { m_refreshing = false; });
+    return activate({m_activeProjectFolder, {m_activeProjectDescription, m_activeProjectUuid}});
 }
 
 const VrelFilename& VrelDataSharingManagerImpl::getActiveProjectFolder() { return m_activeProjectFolder; }

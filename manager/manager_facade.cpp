@@ -124,6 +124,8 @@ bool VrelDataSharingManager::getDataShortcutsOfKey(VrelShortcutList& found, cons
     return m_impl->getDataShortcutsOfKey(found, key, name);
 }
 
+std::uint64_t VrelDataSharingManager::getStoreChangeCount() const { return m_impl->getStoreChangeCount(); }
+
 void VrelDataSharingManager::getSourceDrawingPaths(const VrelShortcutPair& pair, VrelFilename& recorded,
                                                    std::wstring& resolved) {
     m_impl->getSourceDrawingPaths(pair, recorded, resolved);

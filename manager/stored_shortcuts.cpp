@@ -80,6 +80,8 @@ bool VrelDataSharingManagerImpl::getDataShortcutsOfKey(VrelShortcutList& found,
     return !found.empty();
 }
 
+std::uint64_t VrelDataSharingManagerImpl::getStoreChangeCount() const { return m_filer->getChangeCount(); }
+
 void VrelDataSharingManagerImpl::filterBySourceDrawing(VrelShortcutList& pairs,
                                                        const std::wstring& drawingPath) {
     std::erase_if(pairs, [&](const VrelShortcutPair& pair) {

@@ -6,6 +6,7 @@
 #include "datashortcut/filer.h"
 #include "platform/os/files.h"
 #include "platform/os/text.h"
+#include "shortcuts/load_record.h"
 #include "shortcuts/pair_container.h"
 #include "shortcuts/pairs.h"
 
@@ -104,8 +105,10 @@ private:
 
 bool VrelShortcutPairContainer::add(const VrelShortcutPair& pair) {
     const bool added = insert(pair).second;
-    if (added)
+    if (added) {
         m_typeRanks[pair.getKey().get()] = ++m_lastRank;
+        ++m_changes;
+    }
     return added;
 }
 
@@ -115,12 +118,14 @@ void VrelShortcutPairContainer::remove(const VrelShortcutPair& pair) {
         return;
     m_typeRanks.erase(stored->getKey().get());
     erase(stored);
+    ++m_changes;
 }
 
 void VrelShortcutPairContainer::removeAll() {
     clear();
     m_typeRanks.clear();
     m_lastRank = 0;
+    ++m_changes;
 }
 
 void VrelShortcutPairContainer::rankAfterTypeChange(iterator stored) {
@@ -157,12 +162,15 @@ void VrelDataObjectFiler::setContextual(std::unique_ptr<VrelDataObjectFilerConte
 
 void VrelDataObjectFiler::clear() {
     m_shortcuts->removeAll();
+    m_lastLoad.reset();
     m_description.clear();
     m_projectPath = {};
     m_writable = false;
 }
 
 std::size_t VrelDataObjectFiler::getCount() const { return m_shortcuts->size(); }
+
+std::uint64_t VrelDataObjectFiler::getChangeCount() const { return m_shortcuts->changeCount(); }
 
 bool VrelDataObjectFiler::contains(const VrelShortcutPair& pair) const { return findStored(pair).isValid(); }
 

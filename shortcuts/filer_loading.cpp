@@ -7,11 +7,14 @@
 #include "manager/access.h"
 #include "platform/base/cloud_drive.h"
 #include "platform/base/shortcut_element.h"
+#include "platform/os/files.h"
 #include "platform/os/memory.h"
 #include "platform/os/scope_exit.h"
 #include "platform/os/text.h"
 #include "platform/utility/file_operations.h"
 #include "platform/utility/finders.h"
+#include "shortcuts/digest.h"
+#include "shortcuts/load_record.h"
 #include "shortcuts/pair_container.h"
 #include "shortcuts/pairs.h"
 #include "shortcuts/project_file.h"
@@ -28,7 +31,84 @@ struct VrelShortcutReadResult {
     bool ok = false;
     VrelShortcutPair pair;
     const VrelSourceDrawingInfo* drawing = nullptr;  ///< Its entry among the source drawings, once known.
+    /// Of the file as it was listed, and whether it had settled, both taken before it is read so that a later
+    /// write shows in them.
+    std::uint64_t signature = 0;
+    bool settled = false;
 };
+
+/// Of a listed file: its path, the folder's type and the file's status (size, file number and change time in
+/// nanoseconds, which every write and every rename over it moves on).
+std::uint64_t signatureOf(const VrelFilename& file, std::int32_t type, const VrelOs::FileStatus& status) {
+    return Digest()
+        .add(file.text())
+        .add(static_cast<std::uint64_t>(type))
+        .add(static_cast<std::uint64_t>(status.kind))
+        .add(status.size)
+        .add(status.fileNumber)
+        .add(static_cast<std::uint64_t>(status.changeTime))
+        .value();
+}
+
+/// Every file listed, in order.
+std::uint64_t digestOfFiles(const std::vector<VrelShortcutReadResult>& results) {
+    Digest digest;
+    for (const VrelShortcutReadResult& result : results)
+        digest.add(result.signature);
+    return digest.add(results.size()).value();
+}
+
+/// Every field of every stored pair, in the store's order.
+std::uint64_t digestOfContent(const VrelShortcutPairContainer& shortcuts) {
+    Digest digest;
+    for (const VrelShortcutPair& pair : shortcuts) {
+        digest.add(pair.isValid());
+        if (!pair.isValid())
+            continue;
+        const VrelDataShortcutKey& key = *pair.getKey();
+        digest.add(key.getHandle())
+            .add(key.getClassName())
+            .add(key.getSourceDrawingPath())
+            .add(key.getShortcutId())
+            .add(key.getRelativeSourcePath())
+            .add(key.getRecordedPath())
+            .add(key.isCurrent());
+        const VrelDataShortcutValue& value = *pair.getValue();
+        const VrelDataShortcutValue::Options& options = value.options();
+        digest.add(value.getName())
+            .add(static_cast<std::uint64_t>(value.getType()))
+            .add(value.isCurrent())
+            .add(value.isAvailable())
+            .add(options.matchByHandle)
+            .add(options.matchByName)
+            .add(options.matchSourcePath)
+            .add(options.matchClassName)
+            .add(options.shared)
+            .add(options.ownReferenceName)
+            .add(options.storeDependencyCheck)
+            .add(value.getHandle())
+            .add(value.getParentHandle())
+            .add(value.getSecondParentHandle())
+            .add(value.getDescription())
+            .add(value.getClassName())
+            .add(value.getSourceDrawingPath())
+            .add(value.getShortcutFilePath())
+            .add(value.getProjectDescription())
+            .add(value.getParentShortcutId())
+            .add(value.getParentDrawingPath())
+            .add(value.getDependences().size());
+        for (const VrelShortcutDependence& dependence : value.getDependences())
+            digest.add(dependence.name).add(dependence.handle);
+    }
+    return digest.add(shortcuts.size()).value();
+}
+
+/// Takes the signature of a listed file, and whether it had settled by `since`.
+void signListedFile(VrelShortcutReadResult& result, std::int64_t since) {
+    const VrelOs::FileStatus status = VrelOs::fileStatus(result.file.text());
+    result.signature = signatureOf(result.file, result.type, status);
+    result.settled = hasSettled(status, since);
+}
 
 struct VrelSourceDrawingInfo {
     std::wstring fullPath;
@@ -71,7 +151,9 @@ bool belongsInFolderOf(std::int32_t type, std::int32_t folderType) {
     return type == folderType || (type == kTypeSurfaceGrid && folderType == kTypeSurfaceTin);
 }
 
-void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, VrelShortcutReadResult& result) {
+void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::int64_t listed,
+                          VrelShortcutReadResult& result) {
+    signListedFile(result, listed);
     // The value keeps a copy of the path, so the result lets go of its own as soon as it is read.
     const VrelFilename file = std::exchange(result.file, {});
     try {
@@ -106,10 +188,24 @@ void resolveSourceDrawingTask(const VrelFilename& base, SourceDrawings::value_ty
     drawing.sharedLookupPath = VrelSharedText(lookupPath);
 }
 
+/// Resolves each entry, which holds its stated path, and notes in the record what it made of each.
+void resolveEntries(const std::vector<SourceDrawings::value_type*>& entries, const VrelFilename& base,
+                    const Throttle& throttle, std::vector<VrelLoadRecord::Drawing>& record) {
+    record.clear();
+    record.reserve(entries.size());
+    for (const SourceDrawings::value_type* const entry : entries)
+        record.push_back({entry->first, entry->second.fullPath});
+    throttle.forEach(entries.size(), [&](std::size_t i) { resolveSourceDrawingTask(base, *entries[i]); });
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        record[i].resolvedPath = entries[i]->second.fullPath;
+        record[i].exists = entries[i]->second.exists;
+    }
+}
+
 /// Gives each result its drawing's entry. The shortcuts of a drawing mostly spell its lookup path alike, so
 /// that each spelling is looked up without case only once.
 SourceDrawings resolveSourceDrawings(std::vector<VrelShortcutReadResult>& results, const VrelFilename& base,
-                                     const Throttle& throttle) {
+                                     const Throttle& throttle, std::vector<VrelLoadRecord::Drawing>& record) {
     SourceDrawings drawings;
     std::vector<SourceDrawings::value_type*> entries;
     std::unordered_map<std::wstring_view, const VrelSourceDrawingInfo*> bySpelling;
@@ -126,8 +222,27 @@ SourceDrawings resolveSourceDrawings(std::vector<VrelShortcutReadResult>& result
         }
         result.drawing = drawing;
     }
-    throttle.forEach(entries.size(), [&](std::size_t i) { resolveSourceDrawingTask(base, *entries[i]); });
+    resolveEntries(entries, base, throttle, record);
     return drawings;
+}
+
+/// Whether every drawing of the record resolves as it did.
+bool resolveAsRecorded(const std::vector<VrelLoadRecord::Drawing>& record, const VrelFilename& base,
+                       const Throttle& throttle) {
+    SourceDrawings drawings;
+    std::vector<SourceDrawings::value_type*> entries;
+    for (const VrelLoadRecord::Drawing& drawing : record) {
+        const auto [entry, isNew] = drawings.try_emplace(drawing.lookupPath);
+        if (!isNew)
+            return false;
+        entry->second.fullPath = drawing.statedPath;
+        entries.push_back(&*entry);
+    }
+    std::vector<VrelLoadRecord::Drawing> resolved;
+    resolveEntries(entries, base, throttle, resolved);
+    return std::ranges::equal(record, resolved, [](const auto& before, const auto& now) {
+        return before.resolvedPath == now.resolvedPath && before.exists == now.exists;
+    });
 }
 
 void linkToParentAlignment(VrelDataShortcutValue& value, const Alignments& alignments) {
@@ -154,7 +269,7 @@ VrelShortcutList merge(std::vector<VrelShortcutReadResult>& results) {
     VrelShortcutList pairs;
     pairs.reserve(results.size());
     Alignments alignments;
-    for (auto& [file, type, ok, pair, drawingOfPair] : results) {
+    for (auto& [file, type, ok, pair, drawingOfPair, signature, settled] : results) {
         const VrelSourceDrawingInfo& drawing = *drawingOfPair;
         setPairCurrent(pair, drawing.exists && pair.getValue()->isAvailable());
         shareDrawingPaths(pair, drawing);
@@ -197,7 +312,7 @@ bool runLogged(const std::function<void()>& action, const std::wstring& failure)
 
 }  // namespace
 
-VrelShortcutList VrelDataObjectFiler::readShortcutFolder() const {
+VrelShortcutList VrelDataObjectFiler::readShortcutFolder(VrelLoadRecord& record) const {
     const VrelFilename folder = shortcutsFolderOf(m_projectPath);
     if (!folder.exists())
         return {};
@@ -205,25 +320,67 @@ VrelShortcutList VrelDataObjectFiler::readShortcutFolder() const {
     const bool onCloud = VrelDataSharingUtils::isCloudDriveItem(folder);
     const Throttle throttle;
 
+    const std::int64_t listed = nanosecondsNow();
     std::vector<VrelShortcutReadResult> results = listShortcutFiles(folder, throttle);
     throttle.forEach(results.size(),
-                     [&](std::size_t i) { readShortcutFileTask(*this, onCloud, results[i]); });
+                     [&](std::size_t i) { readShortcutFileTask(*this, onCloud, listed, results[i]); });
+    record.files = digestOfFiles(results);
+    record.signaturesTrusted =
+        std::ranges::all_of(results, [](const VrelShortcutReadResult& result) { return result.settled; });
     std::erase_if(results, [](const VrelShortcutReadResult& result) { return !result.ok; });
     const SourceDrawings drawings =  // The results point into it.
-        resolveSourceDrawings(results, VrelDataSharingUtils::getParentFolder(m_projectPath), throttle);
+        resolveSourceDrawings(results, VrelDataSharingUtils::getParentFolder(m_projectPath), throttle,
+                              record.drawings);
     return merge(results);
 }
 
-void VrelDataObjectFiler::load() {
+bool VrelDataObjectFiler::isLastLoadUnchanged() const {
+    const VrelLoadRecord* const last = m_lastLoad.get();
+    if (!last || !last->signaturesTrusted || last->projectFolder != m_projectPath.text() ||
+        last->storeChanges != m_shortcuts->changeCount())
+        return false;
+    // A load tells the cloud-drive tool of every file it read.
+    const VrelFilename folder = shortcutsFolderOf(m_projectPath);
+    if (!folder.exists() || VrelDataSharingUtils::isCloudDriveItem(folder))
+        return false;
+
+    const Throttle throttle;
+    const std::int64_t listed = nanosecondsNow();
+    std::vector<VrelShortcutReadResult> files = listShortcutFiles(folder, throttle);
+    throttle.forEach(files.size(), [&](std::size_t i) { signListedFile(files[i], listed); });
+    // Signatures that had settled then and are the same now have settled still.
+    return digestOfFiles(files) == last->files &&
+           resolveAsRecorded(last->drawings, VrelDataSharingUtils::getParentFolder(m_projectPath),
+                             throttle) &&
+           digestOfContent(*m_shortcuts) == last->content;
+}
+
+void VrelDataObjectFiler::load() { loadOrKeep(/*beforeReading=*/nullptr); }
+
+void VrelDataObjectFiler::loadOrKeep(const std::function<void()>* beforeReading) {
     m_loading = true;
     const VrelOs::ScopeExit endLoading([this] { m_loading = false; });
     m_writable = activeUtils()->createShortcutFolders(m_projectPath) ||
                  VrelDataSharingUtils::isOnCloudDrive(m_projectPath.text());
+    if (beforeReading) {
+        if (isLastLoadUnchanged()) {
+            m_loaded = true;
+            return;
+        }
+        if (*beforeReading)
+            (*beforeReading)();
+    }
+    m_lastLoad.reset();
     m_shortcuts->removeAll();
     VrelOs::keepLargeBlocksMapped();
     VrelOs::returnFreeMemory();
-    for (const VrelShortcutPair& pair : readShortcutFolder())
+    auto record = std::make_unique<VrelLoadRecord>();
+    record->projectFolder = m_projectPath.text();
+    for (const VrelShortcutPair& pair : readShortcutFolder(*record))
         m_shortcuts->add(pair);
+    record->storeChanges = m_shortcuts->changeCount();
+    record->content = digestOfContent(*m_shortcuts);
+    m_lastLoad = std::move(record);
     VrelOs::returnFreeMemory();
     m_loaded = true;
 }
@@ -234,6 +391,16 @@ bool VrelDataObjectFiler::open(const VrelFilename& projectFolder, const std::wst
     m_projectPath = projectFolder;
     m_description = description;
     load();
+    return m_writable;
+}
+
+bool VrelDataObjectFiler::refresh(const VrelFilename& projectFolder, const std::wstring& description,
+                                  const std::function<void()>& beforeReading) {
+    if (m_loading || m_readingInBackground || !projectFolder.exists())
+        return false;
+    m_projectPath = projectFolder;
+    m_description = description;
+    loadOrKeep(&beforeReading);
     return m_writable;
 }
 

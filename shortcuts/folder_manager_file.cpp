@@ -10,6 +10,7 @@
 #include "platform/base/shortcut_element.h"
 #include "platform/os/text.h"
 #include "references/value_lookup.h"
+#include "shortcuts/digest.h"
 #include "shortcuts/folder_tree.h"
 #include "shortcuts/project_file.h"
 
@@ -176,6 +177,7 @@ void VrelDataShortcutFolderManager::forgetSavedTrees() {
 }
 
 void VrelDataShortcutFolderManager::forgetTrees() {
+    m_lastRead.reset();
     m_rootFolders.clear();
     m_projectFolder = m_filePath = {};
     m_dirty = m_dirtyOnlyForMissingFile = m_fileUnreadable = false;
@@ -206,11 +208,62 @@ bool VrelDataShortcutFolderManager::load(const VrelFilename& projectFolder, bool
     if (m_filePath.empty()) {
         m_filePath = chooseNewTreeFile(projectFolder);
         m_dirty = m_dirtyOnlyForMissingFile = true;
-    } else if (!readFile()) {
+        return true;
+    }
+    LastRead read{projectFolder, theManager().getWorkingFolder(), m_filePath,
+                  VrelOs::fileStatus(m_filePath.text())};
+    read.settled = hasSettled(read.status, nanosecondsNow());
+    read.storeChanges = theManager().getStoreChangeCount();
+    if (!readFile()) {
         m_rootFolders.clear();
         m_fileUnreadable = true;
+        return false;
     }
-    return !m_fileUnreadable;
+    read.trees = digestOfTrees();
+    m_lastRead = std::move(read);
+    return true;
+}
+
+bool VrelDataShortcutFolderManager::isAsLoaded(const VrelFilename& projectFolder,
+                                               std::uint64_t storeChanges) const {
+    // What `load` would do with trees that hold no edits, and a file that it reads.
+    return m_lastRead && m_lastRead->settled && !m_dirty && !m_fileUnreadable &&
+           m_lastRead->projectFolder == projectFolder && m_projectFolder == projectFolder &&
+           m_lastRead->storeChanges == storeChanges &&
+           !m_unsavedTreesOfOtherProjects.contains(projectFolder) && projectFolder.exists() &&
+           m_lastRead->workingFolder == theManager().getWorkingFolder() &&
+           VrelOs::startsWithNoCase(projectFolder.text(), m_lastRead->workingFolder.text()) &&
+           findTreeFile(projectFolder) == m_lastRead->filePath && m_filePath == m_lastRead->filePath &&
+           VrelOs::fileStatus(m_filePath.text()) == m_lastRead->status &&
+           digestOfTrees() == m_lastRead->trees;
+}
+
+std::uint64_t VrelDataShortcutFolderManager::digestOfTrees() const {
+    // The entries by the objects they share with the store, which keeps them alive while it is unchanged.
+    Digest digest;
+    const auto addFolder = [&digest](const Folder& folder, const auto& self) -> void {
+        digest.add(folder.m_name)
+            .add(static_cast<std::uint64_t>(folder.m_entityType))
+            .add(static_cast<std::uint64_t>(folder.m_alignType))
+            .add(folder.m_shortcuts.size());
+        for (const VrelShortcutPair& entry : folder.m_shortcuts) {
+            digest.add(reinterpret_cast<std::uintptr_t>(entry.getKey().get()))
+                .add(reinterpret_cast<std::uintptr_t>(entry.getValue().get()));
+        }
+        digest.add(folder.m_children.size());
+        for (const auto& child : folder.m_children) {
+            digest.add(child != nullptr);
+            if (child)
+                self(*child, self);
+        }
+    };
+    for (const auto& [types, root] : m_rootFolders) {
+        digest.add(static_cast<std::uint64_t>(types.first)).add(static_cast<std::uint64_t>(types.second));
+        digest.add(root != nullptr);
+        if (root)
+            addFolder(*root, addFolder);
+    }
+    return digest.add(m_rootFolders.size()).value();
 }
 
 void VrelDataShortcutFolderManager::setAsideUnsavedEdits() {

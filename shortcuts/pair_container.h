@@ -74,6 +74,7 @@ struct VrelShortcutPairContainer
     void removeAll();
     template <class Change, class Restore>
     bool change(iterator stored, const Change& change, const Restore& restore) {
+        ++m_changes;
         const std::int32_t type = stored->getType();
         const bool changed = modify(stored, change, restore);
         if (stored->getType() != type)
@@ -84,12 +85,17 @@ struct VrelShortcutPairContainer
     /// Puts pairs of one type in the order of `ByValueType`.
     void sortByTypeOrder(VrelShortcutList& ofOneType) const;
 
+    /// Grows with every pair stored, dropped or changed through the calls above, so that an equal count tells
+    /// that neither the pairs nor their places in the indices have changed.
+    std::uint64_t changeCount() const { return m_changes; }
+
 private:
     void rankAfterTypeChange(iterator stored);
 
     /// Within one type, a lower rank stands before a higher one; across types ranks mean nothing.
     std::unordered_map<const VrelDataShortcutKey*, std::int64_t> m_typeRanks;
     std::int64_t m_lastRank = 0;
+    std::uint64_t m_changes = 0;
 };
 
 }  // namespace VrelDataSharing

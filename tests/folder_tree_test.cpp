@@ -172,6 +172,69 @@ TEST_F(FolderTree, AReopenedProjectIsNotHeldTwiceWhileItLoads) {
     EXPECT_EQ(outline(*root()), L"a(one two grid)");
 }
 
+/// A refresh keeps the trees only where reading them again would give them as they stand, and never beside a
+/// store that is read anew.
+TEST_F(FolderTree, ARefreshKeepsTheTreesOnlyWhereReadingThemAgainGivesTheSame) {
+    tree.moveShortcut(shortcut(L"one"), folder(L"a"));
+    ASSERT_TRUE(tree.save());
+    const std::string oneInA = contentOf(file);
+    tree.moveShortcut(shortcut(L"one"), folder(L"b"));
+    ASSERT_TRUE(tree.save());
+    const auto failingRead = [] {
+        return VrelOs::ScopedFault(
+            {.call = VrelOs::FileCall::OpenForRead, .times = -1, .pathContains = L"ShortcutsFolders"});
+    };
+    const auto refreshOnceSettled = [this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        ASSERT_TRUE(manager.refreshActiveProject());
+    };
+    refreshOnceSettled();
+    ASSERT_EQ(outline(*root()), L"a() b(one)");
+    {
+        SCOPED_TRACE("nothing has changed: neither file is read");
+        const VrelOs::ScopedFault fault = failingRead();
+        const std::shared_ptr<VrelDataShortcutKey> key = shortcut(L"one").getKey();
+        ASSERT_TRUE(manager.refreshActiveProject());
+        EXPECT_EQ(outline(*root()), L"a() b(one)");
+        EXPECT_EQ(shortcut(L"one").getKey(), key);
+    }
+    {
+        SCOPED_TRACE("a stored pair changed in memory: the store is read anew, and so are the trees");
+        shortcut(L"two").getValue()->setDescription(L"changed in memory only");
+        ASSERT_TRUE(manager.refreshActiveProject());
+        EXPECT_EQ(outline(*root()), L"a() b(one)");
+        EXPECT_EQ(folder(L"b")->m_shortcuts.begin()->getKey(), shortcut(L"one").getKey())
+            << "the trees hold the new pairs";
+    }
+    {
+        SCOPED_TRACE("an entry taken out of the trees, which is no edit to be saved");
+        tree.removeShortcut(shortcut(L"one"));
+        ASSERT_TRUE(manager.refreshActiveProject());
+        EXPECT_EQ(outline(*root()), L"a() b(one)");
+    }
+    {
+        SCOPED_TRACE("an edit still to be saved");
+        tree.moveShortcut(shortcut(L"two"), folder(L"saved on refresh"));
+        ASSERT_TRUE(manager.refreshActiveProject());
+        EXPECT_EQ(outline(*root()), L"a() b(one) saved on refresh(two)");
+        EXPECT_THAT(contentOf(file), HasSubstr("saved on refresh"));
+    }
+    refreshOnceSettled();
+    {
+        SCOPED_TRACE("a colleague renames another version of the file over it");
+        writeFile(VrelFilename(file.text() + L".new"), oneInA);
+        fs::rename(native(VrelFilename(file.text() + L".new")), native(file));
+        ASSERT_TRUE(manager.refreshActiveProject());
+        EXPECT_EQ(outline(*root()), L"a(one)");
+    }
+    {
+        SCOPED_TRACE("that file is younger than the settling time, so it is read again");
+        const VrelOs::ScopedFault fault = failingRead();
+        ASSERT_TRUE(manager.refreshActiveProject());
+        EXPECT_EQ(outline(*root()), L"");
+    }
+}
+
 TEST_F(FolderTree, TheFileIsLookedForInTwoPlaces) {
     const VrelFilename inner = project + L"_Shortcuts/ShortcutsFolders.xml";
     writeFile(inner,

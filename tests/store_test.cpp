@@ -526,6 +526,116 @@ TEST_F(Loading, LinksAProfileToItsAlignmentByAnIdInOtherCase) {
     EXPECT_EQ(stored(L"Grade").getValue()->getParentDrawingPath(), road.getSourceDrawingPath());
 }
 
+/// Every answer of a store that a refresh must leave as a new load would give it.
+std::vector<std::wstring> answersOf(const VrelDataObjectFiler& store) {
+    std::vector<std::wstring> answers;
+    for (const VrelShortcutPair& pair : store.getShortcuts(/*missingFilesOnly=*/false)) {
+        const VrelDataShortcutKey& key = *pair.getKey();
+        const VrelDataShortcutValue& value = *pair.getValue();
+        std::wstring answer;
+        for (const std::wstring& part :
+             {value.getName(), std::to_wstring(key.getHandle()), key.getSourceDrawingPath(),
+              key.getRelativeSourcePath(), key.getRecordedPath(), std::to_wstring(key.isCurrent()),
+              std::to_wstring(value.isCurrent()), value.getParentDrawingPath(),
+              std::to_wstring(value.getParentHandle()), value.getShortcutFilePath(), value.getDescription()})
+            answer += part + L'|';
+        answers.push_back(answer);
+    }
+    for (const bool keySide : {true, false}) {
+        std::wstring current = keySide ? L"current keys:" : L"current values:";
+        for (const std::wstring& name : namesOf(store.findByStatus(true, keySide)))
+            current += L' ' + name;
+        answers.push_back(current);
+    }
+    return answers;
+}
+
+/// A refresh keeps the store only where loading anew gives the same answers: each change below, made to a
+/// copy of the project of its own after a load, is one that the refresh must see.
+TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
+    const auto rewrite = [](const VrelFilename& file, const std::wstring& from, const std::wstring& to) {
+        std::string bytes = contentOf(file);
+        const std::string was = VrelOs::toUtf8(from);
+        const std::size_t at = bytes.find(was);
+        EXPECT_NE(at, std::string::npos);
+        return bytes.replace(at, was.size(), VrelOs::toUtf8(to));
+    };
+    const auto fileIn = [this](const VrelFilename& copy, const std::wstring& name) {
+        return VrelFilename(copy.text() + fileOf(name).text().substr(project.text().size()));
+    };
+    const struct {
+        const char* change;
+        std::function<void(VrelDataObjectFiler&, const VrelFilename&)> make;
+    } cases[] = {
+        {"none", [](VrelDataObjectFiler&, const VrelFilename&) {}},
+        {"a colleague renames another version over a file",
+         [&](VrelDataObjectFiler&, const VrelFilename& copy) {
+             const VrelFilename file = fileIn(copy, L"Grid");
+             writeFile(VrelFilename(file.text() + L".new"), rewrite(file, L"Grid", L"Gird"));
+             fs::rename(native(VrelFilename(file.text() + L".new")), native(file));
+         }},
+        {"a file is rewritten in place at the same length",
+         [&](VrelDataObjectFiler&, const VrelFilename& copy) {
+             const VrelFilename file = fileIn(copy, L"Road");
+             writeFile(file, rewrite(file, L"Road", L"Raod"));
+         }},
+        {"a file vanishes", [&](VrelDataObjectFiler&,
+                                const VrelFilename& copy) { fs::remove(native(fileIn(copy, L"Corridor"))); }},
+        {"a file appears",
+         [&](VrelDataObjectFiler&, const VrelFilename& copy) {
+             const VrelFilename file = fileIn(copy, L"Road");
+             writeFile(VrelFilename(file.text() + L".xml"), rewrite(file, L"Road", L"Lane"));
+         }},
+        {"a stored pair is changed in memory only",
+         [](VrelDataObjectFiler& copyStore, const VrelFilename&) {
+             copyStore.findByName(L"Grade").at(0).getValue()->setParentDrawingPath(L"/elsewhere.drawing");
+         }},
+        {"a stored pair is changed through the store and changed back",
+         [](VrelDataObjectFiler& copyStore, const VrelFilename&) {
+             const VrelShortcutPair first = copyStore.findByStatus(true, /*keySide=*/true).at(0);
+             for (const bool current : {false, true})
+                 copyStore.modifyShortcut(
+                     first, [current](const VrelShortcutPair& pair) { setPairCurrent(pair, current); });
+         }},
+        {"the source drawing vanishes",
+         [this](VrelDataObjectFiler&, const VrelFilename&) {
+             fs::rename(native(source.file), native(VrelFilename(source.file.text() + L".away")));
+         }},
+    };
+    std::vector<std::unique_ptr<VrelDataObjectFiler>> stores;
+    std::vector<VrelFilename> copies;
+    for (const auto& each : cases) {
+        copies.push_back(at(L"work/copy " + std::to_wstring(&each - cases)));
+        fs::copy(native(project), native(copies.back()), fs::copy_options::recursive);
+    }
+    // Only signatures that have settled are trusted: the fixture's store has just read new files.
+    const VrelShortcutPair early = stored(L"Road");
+    ASSERT_TRUE(store.refresh(project, L"Bypass", {}));
+    EXPECT_NE(stored(L"Road").getKey(), early.getKey())
+        << "a file younger than the settling time is read again";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+
+    for (const VrelFilename& copy : copies) {
+        stores.push_back(std::make_unique<VrelDataObjectFiler>());
+        ASSERT_TRUE(stores.back()->open(copy, L"Bypass"));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].change);
+        VrelDataObjectFiler& refreshed = *stores[i];
+        const std::shared_ptr<VrelDataShortcutKey> before = refreshed.findByName(L"Grade").at(0).getKey();
+        cases[i].make(refreshed, copies[i]);
+        int readings = 0;
+        ASSERT_TRUE(refreshed.refresh(copies[i], L"Bypass", [&readings] { ++readings; }));
+        VrelDataObjectFiler loaded;
+        ASSERT_TRUE(loaded.open(copies[i], L"Bypass"));
+        EXPECT_EQ(answersOf(refreshed), answersOf(loaded));
+        EXPECT_EQ(refreshed.findByName(L"Grade").at(0).getKey() == before, i == 0)
+            << "kept only when unchanged";
+        EXPECT_EQ(readings, i == 0 ? 0 : 1) << "told before it reads";
+    }
+    fs::rename(native(VrelFilename(source.file.text() + L".away")), native(source.file));
+}
+
 TEST_F(Loading, AStandardExceptionIsLoggedAndAnyOtherEndsTheLoad) {
     setThreadLimit(1);
     FakeCloudDrive& cloud = putOnCloud(work);

@@ -18,6 +18,7 @@ struct VrelShortcutFolderFilter {
 };
 
 struct VrelShortcutPairContainer;
+struct VrelLoadRecord;
 
 /// The store: the shortcuts of one project, in memory, and their files.
 ///
@@ -42,6 +43,14 @@ public:
     /// Reads the project's files anew, on parallel tasks. A file that holds no usable shortcut is passed
     /// over. After an exception the store is empty.
     void load();
+    /// Like `open`, but keeps the store as it stands where loading would rebuild it exactly so: the folder is
+    /// the one of the last load and lists the same files with the same signatures, off a cloud drive, each
+    /// source drawing resolves as it did, and nothing has changed the stored pairs since. Where it loads,
+    /// `beforeReading` is called first, so that others may let go of the pairs that are about to be dropped.
+    VREL_INTERNAL bool refresh(const VrelFilename& projectFolder, const std::wstring& description,
+                               const std::function<void()>& beforeReading);
+    /// Grows with every pair stored, dropped or changed, a load's too.
+    VREL_INTERNAL std::uint64_t getChangeCount() const;
     /// Runs `load`, then `onLoadFinished`, on a thread of its own, after waiting for the one under way. An
     /// exception of either is logged, each with a message of its own. The future is ready once the thread
     /// has let go of the store; the store's destructor joins the thread. Called from that `onLoadFinished`,
@@ -139,7 +148,11 @@ public:
     VREL_INTERNAL bool rebaseShortcutFile(VrelFilename& file) const;
 
 private:
-    VREL_INTERNAL VrelShortcutList readShortcutFolder() const;
+    /// Fills the record as it reads.
+    VREL_INTERNAL VrelShortcutList readShortcutFolder(VrelLoadRecord& record) const;
+    /// Without `beforeReading`, it always reads.
+    VREL_INTERNAL void loadOrKeep(const std::function<void()>* beforeReading);
+    VREL_INTERNAL bool isLastLoadUnchanged() const;
     VREL_INTERNAL void startBackgroundThread();
     /// None of these waits for or frees what a background load of this store on the calling thread uses.
     VREL_INTERNAL void waitForBackgroundLoad();
@@ -150,6 +163,8 @@ private:
     bool m_writable = false;
     std::wstring m_description;
     std::unique_ptr<VrelShortcutPairContainer> m_shortcuts;
+    /// Null when no load has ended since the store was made, cleared or failed to load.
+    std::unique_ptr<VrelLoadRecord> m_lastLoad;
     std::atomic<bool> m_loaded = true;
     std::atomic<bool> m_loading = false;
     /// Unlike the loading state, which `setLoaded` ends, this lasts until the background load's

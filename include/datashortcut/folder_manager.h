@@ -1,8 +1,10 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "datashortcut/merge_strategy.h"
+#include "platform/os/files.h"
 #include "platform/utility/filename.h"
 
 /// The folder trees in which the user groups the active project's shortcuts, one for each object type and
@@ -63,6 +65,9 @@ public:
     /// reloads, so that the trees do not keep the shortcuts of the last load alive beside the new ones.
     VREL_INTERNAL void forgetSavedTrees();
     VREL_INTERNAL void markDirty();
+    /// Whether loading the project again would give the trees as they stand, the store's change count being
+    /// as given: they were read from their file, and neither they, the file nor the store have changed since.
+    VREL_INTERNAL bool isAsLoaded(const VrelFilename& projectFolder, std::uint64_t storeChanges) const;
     /// Takes a shortcut out of all trees, and answers the folders that held it.
     VREL_INTERNAL std::vector<Folder*> takeOut(const VrelDataSharing::VrelShortcutPair& shortcut);
 
@@ -84,6 +89,18 @@ private:
     VREL_INTERNAL static bool removeShortcutEntry(Folder& folder,
                                                   const std::shared_ptr<VrelDataShortcutKey>& key);
     VREL_INTERNAL bool readFile();
+    VREL_INTERNAL std::uint64_t digestOfTrees() const;
+
+    /// What the last read of the trees from their file rested on.
+    struct LastRead {
+        VrelFilename projectFolder;
+        VrelFilename workingFolder;
+        VrelFilename filePath;
+        VrelOs::FileStatus status;  ///< Of the file, before it was read.
+        bool settled = false;       ///< The file had changed long enough before, as the store requires.
+        std::uint64_t storeChanges = 0;
+        std::uint64_t trees = 0;
+    };
 
     RootFolders m_rootFolders;
     std::map<VrelFilename, UnsavedTrees> m_unsavedTreesOfOtherProjects;
@@ -93,4 +110,6 @@ private:
     bool m_dirtyOnlyForMissingFile = false;
     bool m_fileUnreadable = false;
     std::unique_ptr<ShortcutFolderMergeStrategy> m_mergeStrategy;
+    /// Empty unless the trees stand as they were read.
+    std::optional<LastRead> m_lastRead;
 };

@@ -208,6 +208,8 @@ public:
     /// and the name, in the order of `getDataShortcuts` by type, which gives that search the same answer.
     VREL_INTERNAL bool getDataShortcutsOfKey(VrelShortcutList& found, const VrelDataShortcutKey& key,
                                              const std::wstring& name);
+    /// Grows with every shortcut that the store takes in, drops or changes.
+    VREL_INTERNAL std::uint64_t getStoreChangeCount() const;
 
 private:
     VREL_INTERNAL VrelDataSharingManager();

@@ -191,6 +191,7 @@ private:
     VREL_INTERNAL void setShortcutCurrent(const VrelShortcutPair& pair, bool current);
     VREL_INTERNAL bool getDataShortcutsOfKey(VrelShortcutList& found, const VrelDataShortcutKey& key,
                                              const std::wstring& name);
+    VREL_INTERNAL std::uint64_t getStoreChangeCount() const;
     VREL_INTERNAL void forgetShortcut(const VrelShortcutPair& pair);
     VREL_INTERNAL void reconcileShortcut(const VrelShortcutPair& stored,
                                          const VrelDataObjectFiler::Change& change);
@@ -212,6 +213,8 @@ private:
     bool m_associateEnabled = false;
     bool m_workingFolderResolved = false;
     bool m_stateFlag = false;
+    /// Set by `refreshActiveProject` for the `setActiveProject` that it calls, which may then keep the store.
+    bool m_refreshing = false;
     VrelDataSharingManagerContextual* m_contextual;
 };
 

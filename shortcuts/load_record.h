@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace VrelDataSharing {
+
+/// What one load of a store read and derived, kept so that a refresh can tell whether loading again would
+/// rebuild the store exactly as it stands.
+struct VrelLoadRecord {
+    /// One distinct source drawing: what the load knew of it and what it made of that.
+    struct Drawing {
+        std::wstring lookupPath;
+        std::wstring statedPath;    ///< The source drawing path of the first shortcut with that lookup path.
+        std::wstring resolvedPath;  ///< The path the load gave those shortcuts.
+        bool exists = false;
+    };
+
+    std::wstring projectFolder;
+    /// Of every listed file, in the order of listing: its path and its signature (size, file number and
+    /// change time in nanoseconds, which every write and rename moves on).
+    std::uint64_t files = 0;
+    /// False when a file changed so shortly before it was looked at that a later write could leave its
+    /// signature as it was.
+    bool signaturesTrusted = true;
+    std::vector<Drawing> drawings;
+    /// The container's change count, and a digest of every stored pair's content, when the load ended.
+    std::uint64_t storeChanges = 0;
+    std::uint64_t content = 0;
+};
+
+}  // namespace VrelDataSharing
