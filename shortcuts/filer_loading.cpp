@@ -58,49 +58,69 @@ std::uint64_t digestOfFiles(const std::vector<VrelShortcutReadResult>& results) 
     return digest.add(results.size()).value();
 }
 
-/// Every field of every stored pair, in the store's order.
-std::uint64_t digestOfContent(const VrelShortcutPairContainer& shortcuts) {
+/// Every field of one pair.
+std::uint64_t digestOfPair(const VrelShortcutPair& pair) {
     Digest digest;
-    for (const VrelShortcutPair& pair : shortcuts) {
-        digest.add(pair.isValid());
-        if (!pair.isValid())
-            continue;
-        const VrelDataShortcutKey& key = *pair.getKey();
-        digest.add(key.getHandle())
-            .add(key.getClassName())
-            .add(key.getSourceDrawingPath())
-            .add(key.getShortcutId())
-            .add(key.getRelativeSourcePath())
-            .add(key.getRecordedPath())
-            .add(key.isCurrent());
-        const VrelDataShortcutValue& value = *pair.getValue();
-        const VrelDataShortcutValue::Options& options = value.options();
-        digest.add(value.getName())
-            .add(static_cast<std::uint64_t>(value.getType()))
-            .add(value.isCurrent())
-            .add(value.isAvailable())
-            .add(options.matchByHandle)
-            .add(options.matchByName)
-            .add(options.matchSourcePath)
-            .add(options.matchClassName)
-            .add(options.shared)
-            .add(options.ownReferenceName)
-            .add(options.storeDependencyCheck)
-            .add(value.getHandle())
-            .add(value.getParentHandle())
-            .add(value.getSecondParentHandle())
-            .add(value.getDescription())
-            .add(value.getClassName())
-            .add(value.getSourceDrawingPath())
-            .add(value.getShortcutFilePath())
-            .add(value.getProjectDescription())
-            .add(value.getParentShortcutId())
-            .add(value.getParentDrawingPath())
-            .add(value.getDependences().size());
-        for (const VrelShortcutDependence& dependence : value.getDependences())
-            digest.add(dependence.name).add(dependence.handle);
-    }
-    return digest.add(shortcuts.size()).value();
+    digest.add(pair.isValid());
+    if (!pair.isValid())
+        return digest.value();
+    const VrelDataShortcutKey& key = *pair.getKey();
+    digest.add(key.getHandle())
+        .add(key.getClassName())
+        .add(key.getSourceDrawingPath())
+        .add(key.getShortcutId())
+        .add(key.getRelativeSourcePath())
+        .add(key.getRecordedPath())
+        .add(key.isCurrent());
+    const VrelDataShortcutValue& value = *pair.getValue();
+    const VrelDataShortcutValue::Options& options = value.options();
+    digest.add(value.getName())
+        .add(static_cast<std::uint64_t>(value.getType()))
+        .add(value.isCurrent())
+        .add(value.isAvailable())
+        .add(options.matchByHandle)
+        .add(options.matchByName)
+        .add(options.matchSourcePath)
+        .add(options.matchClassName)
+        .add(options.shared)
+        .add(options.ownReferenceName)
+        .add(options.storeDependencyCheck)
+        .add(value.getHandle())
+        .add(value.getParentHandle())
+        .add(value.getSecondParentHandle())
+        .add(value.getDescription())
+        .add(value.getClassName())
+        .add(value.getSourceDrawingPath())
+        .add(value.getShortcutFilePath())
+        .add(value.getProjectDescription())
+        .add(value.getParentShortcutId())
+        .add(value.getParentDrawingPath())
+        .add(value.getDependences().size());
+    for (const VrelShortcutDependence& dependence : value.getDependences())
+        digest.add(dependence.name).add(dependence.handle);
+    return digest.value();
+}
+
+/// Every field of every stored pair, in the store's order. The pairs are taken in parts of a fixed length,
+/// in parallel.
+std::uint64_t digestOfContent(const VrelShortcutPairContainer& shortcuts, const Throttle& throttle) {
+    constexpr std::size_t kPairsPerPart = 2048;
+    std::vector<const VrelShortcutPair*> pairs;
+    pairs.reserve(shortcuts.size());
+    for (const VrelShortcutPair& pair : shortcuts)
+        pairs.push_back(&pair);
+    std::vector<std::uint64_t> parts((pairs.size() + kPairsPerPart - 1) / kPairsPerPart);
+    throttle.forEach(parts.size(), [&](std::size_t part) {
+        Digest digest;
+        for (std::size_t i = part * kPairsPerPart; i < std::min(pairs.size(), (part + 1) * kPairsPerPart);
+             ++i)
+            digest.add(digestOfPair(*pairs[i]));
+        parts[part] = digest.value();
+    });
+    Digest digest;
+    for (const std::uint64_t part : parts)
+        digest.add(part);
+    return digest.add(pairs.size()).value();
 }
 
 /// Takes the signature of a listed file, and whether it had settled by `since`.
@@ -191,14 +211,22 @@ void resolveSourceDrawingTask(const VrelFilename& base, SourceDrawings::value_ty
 /// Resolves each entry, which holds its stated path, and notes in the record what it made of each.
 void resolveEntries(const std::vector<SourceDrawings::value_type*>& entries, const VrelFilename& base,
                     const Throttle& throttle, std::vector<VrelLoadRecord::Drawing>& record) {
+    std::vector<std::wstring> stated;
+    stated.reserve(entries.size());
+    for (const SourceDrawings::value_type* const entry : entries)
+        stated.push_back(entry->second.fullPath);
+    throttle.forEach(entries.size(), [&](std::size_t i) { resolveSourceDrawingTask(base, *entries[i]); });
     record.clear();
     record.reserve(entries.size());
-    for (const SourceDrawings::value_type* const entry : entries)
-        record.push_back({entry->first, entry->second.fullPath});
-    throttle.forEach(entries.size(), [&](std::size_t i) { resolveSourceDrawingTask(base, *entries[i]); });
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        record[i].resolvedPath = entries[i]->second.fullPath;
-        record[i].exists = entries[i]->second.exists;
+        const VrelSourceDrawingInfo& drawing = entries[i]->second;
+        VrelLoadRecord::Drawing& noted = record.emplace_back();
+        noted.lookupPath = drawing.sharedLookupPath;
+        noted.resolvedPath = drawing.sharedFullPath;
+        noted.statedIsResolved = stated[i] == drawing.fullPath;
+        if (!noted.statedIsResolved)
+            noted.statedPath = std::move(stated[i]);
+        noted.exists = drawing.exists;
     }
 }
 
@@ -232,16 +260,16 @@ bool resolveAsRecorded(const std::vector<VrelLoadRecord::Drawing>& record, const
     SourceDrawings drawings;
     std::vector<SourceDrawings::value_type*> entries;
     for (const VrelLoadRecord::Drawing& drawing : record) {
-        const auto [entry, isNew] = drawings.try_emplace(drawing.lookupPath);
+        const auto [entry, isNew] = drawings.try_emplace(drawing.lookupPath.text());
         if (!isNew)
             return false;
-        entry->second.fullPath = drawing.statedPath;
+        entry->second.fullPath = drawing.stated();
         entries.push_back(&*entry);
     }
     std::vector<VrelLoadRecord::Drawing> resolved;
     resolveEntries(entries, base, throttle, resolved);
     return std::ranges::equal(record, resolved, [](const auto& before, const auto& now) {
-        return before.resolvedPath == now.resolvedPath && before.exists == now.exists;
+        return before.resolvedPath.text() == now.resolvedPath.text() && before.exists == now.exists;
     });
 }
 
@@ -352,7 +380,7 @@ bool VrelDataObjectFiler::isLastLoadUnchanged() const {
     return digestOfFiles(files) == last->files &&
            resolveAsRecorded(last->drawings, VrelDataSharingUtils::getParentFolder(m_projectPath),
                              throttle) &&
-           digestOfContent(*m_shortcuts) == last->content;
+           digestOfContent(*m_shortcuts, throttle) == last->content;
 }
 
 void VrelDataObjectFiler::load() { loadOrKeep(/*beforeReading=*/nullptr); }
@@ -379,7 +407,7 @@ void VrelDataObjectFiler::loadOrKeep(const std::function<void()>* beforeReading)
     for (const VrelShortcutPair& pair : readShortcutFolder(*record))
         m_shortcuts->add(pair);
     record->storeChanges = m_shortcuts->changeCount();
-    record->content = digestOfContent(*m_shortcuts);
+    record->content = digestOfContent(*m_shortcuts, Throttle());
     m_lastLoad = std::move(record);
     VrelOs::returnFreeMemory();
     m_loaded = true;

@@ -4,17 +4,25 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/shared_text.h"
+
 namespace VrelDataSharing {
 
 /// What one load of a store read and derived, kept so that a refresh can tell whether loading again would
 /// rebuild the store exactly as it stands.
 struct VrelLoadRecord {
-    /// One distinct source drawing: what the load knew of it and what it made of that.
+    /// One distinct source drawing: what the load knew of it and what it made of that. The paths are the
+    /// texts that its shortcuts share.
     struct Drawing {
-        std::wstring lookupPath;
-        std::wstring statedPath;    ///< The source drawing path of the first shortcut with that lookup path.
-        std::wstring resolvedPath;  ///< The path the load gave those shortcuts.
+        VrelSharedText lookupPath;
+        VrelSharedText resolvedPath;  ///< The path the load gave those shortcuts.
+        /// The source drawing path of the first shortcut with that lookup path, where it is not the resolved
+        /// path.
+        std::wstring statedPath;
+        bool statedIsResolved = false;
         bool exists = false;
+
+        const std::wstring& stated() const { return statedIsResolved ? resolvedPath.text() : statedPath; }
     };
 
     std::wstring projectFolder;
