@@ -58,7 +58,8 @@ std::uint64_t digestOfFiles(const std::vector<VrelShortcutReadResult>& results) 
     return digest.add(results.size()).value();
 }
 
-/// Every field of one pair.
+/// Every field of one pair. A field added to the key or the value belongs here too, or a refresh may keep a
+/// store that a load would have read otherwise.
 std::uint64_t digestOfPair(const VrelShortcutPair& pair) {
     Digest digest;
     digest.add(pair.isValid());
