@@ -82,12 +82,6 @@ std::wstring joinPath(std::wstring_view left, std::wstring_view right) {
     std::wstring joined;
     joined.reserve(left.size() + 1 + right.size());
     joined += left;
-    if (std::ranges::none_of(right, isSeparator)) {
-        // One name, as when a folder's entries are joined to it.
-        if (!right.empty())
-            appendName(joined, right, separatorOf(left));
-        return joined;
-    }
     for (const std::wstring_view name : splitFields(right, kSeparators))
         appendName(joined, name, separatorOf(left));
     return joined;
