@@ -216,7 +216,7 @@ VrelShortcutList VrelDataObjectFiler::findByStatus(bool current, bool keySide) c
 std::size_t VrelDataObjectFiler::findBySourceDrawing(const std::wstring& drawingPath,
                                                      VrelShortcutList& found) const {
     const auto [first, last] =
-        m_shortcuts->get<BySourceDrawing>().equal_range(boost::make_tuple(std::wstring_view(drawingPath)));
+        m_shortcuts->get<BySourceDrawing>().equal_range(std::wstring_view(drawingPath));
     VrelShortcutList matches(first, last);
     std::sort(matches.begin(), matches.end());
     found = std::move(matches);
@@ -226,7 +226,7 @@ std::size_t VrelDataObjectFiler::findBySourceDrawing(const std::wstring& drawing
 VrelShortcutList VrelDataObjectFiler::findByTypeAndSourceDrawing(std::int32_t type,
                                                                  const std::wstring& drawingPath) const {
     const auto [first, last] =
-        m_shortcuts->get<BySourceDrawing>().equal_range(boost::make_tuple(std::wstring_view(drawingPath)));
+        m_shortcuts->get<BySourceDrawing>().equal_range(std::wstring_view(drawingPath));
     VrelShortcutList found;
     std::copy_if(first, last, std::back_inserter(found),
                  [type](const VrelShortcutPair& pair) { return pair.getType() == type; });
@@ -247,7 +247,7 @@ VrelShortcutList VrelDataObjectFiler::findByTypeWithHandleOrName(std::int32_t ty
     VrelShortcutList found;
     // The handle's pairs that either path lets through: those of the drawing, then the others that carry the
     // recorded path. The drawing's range ignores a trailing separator, which the test then does not.
-    const auto [firstOfDrawing, lastOfDrawing] = m_shortcuts->get<BySourceDrawing>().equal_range(
+    const auto [firstOfDrawing, lastOfDrawing] = m_shortcuts->get<ByDrawingAndHandle>().equal_range(
         boost::make_tuple(std::wstring_view(drawingPath), handle));
     std::copy_if(firstOfDrawing, lastOfDrawing, std::back_inserter(found),
                  [&](const VrelShortcutPair& pair) { return pair.getType() == type && fromDrawing(pair); });

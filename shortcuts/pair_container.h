@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include <boost/multi_index/composite_key.hpp>
+#include <boost/multi_index/hashed_index.hpp>
 #include <boost/multi_index/identity.hpp>
 #include <boost/multi_index/mem_fun.hpp>
 #include <boost/multi_index/ordered_index.hpp>
@@ -17,6 +18,7 @@ namespace VrelDataSharing {
 struct ByPair {};
 struct ByObjectName {};
 struct BySourceDrawing {};
+struct ByDrawingAndHandle {};
 struct ByClassName {};
 struct ByValueType {};
 struct ByObjectHandle {};
@@ -28,21 +30,26 @@ template <class Tag, class Key, Key (VrelShortcutPair::*Accessor)() const>
 using PairIndex = boost::multi_index::ordered_non_unique<
     boost::multi_index::tag<Tag>, boost::multi_index::const_mem_fun<VrelShortcutPair, Key, Accessor>>;
 
-/// Orders drawing paths without case and without a trailing separator, so that an equal range holds every
-/// spelling that names one drawing.
-struct DrawingPathOrder {
+/// Drawing paths without case and without a trailing separator, so that one key finds every spelling that
+/// names one drawing.
+struct DrawingPathHash {
+    std::size_t operator()(std::wstring_view path) const {
+        return VrelOs::hashNoCase(VrelOs::withoutTrailingSeparator(path));
+    }
+};
+struct DrawingPathEqual {
     bool operator()(std::wstring_view a, std::wstring_view b) const {
-        return VrelOs::compareNoCase(VrelOs::withoutTrailingSeparator(a),
-                                     VrelOs::withoutTrailingSeparator(b)) < 0;
+        return VrelOs::equalsNoCase(VrelOs::withoutTrailingSeparator(a), VrelOs::withoutTrailingSeparator(b));
     }
 };
 
-/// A drawing's pairs, ordered by handle within it, so that one object of one drawing is found without walking
-/// the pairs of its handle in every other drawing.
+using DrawingPath = boost::multi_index::const_mem_fun<VrelShortcutPair, const std::wstring&,
+                                                      &VrelShortcutPair::getSourceDrawingPath>;
+
+/// One object of one drawing, found without walking the pairs of its handle in every other drawing, nor
+/// every pair of its drawing.
 using DrawingAndHandle = boost::multi_index::composite_key<
-    VrelShortcutPair,
-    boost::multi_index::const_mem_fun<VrelShortcutPair, const std::wstring&,
-                                      &VrelShortcutPair::getSourceDrawingPath>,
+    VrelShortcutPair, DrawingPath,
     boost::multi_index::const_mem_fun<VrelShortcutPair, ZkDbHandle, &VrelShortcutPair::getHandle>>;
 
 /// The indices read through the pairs' pointers, so whatever they order by may change only inside `modify`.
@@ -53,19 +60,22 @@ struct VrelShortcutPairContainer
               boost::multi_index::ordered_unique<boost::multi_index::tag<ByPair>,
                                                  boost::multi_index::identity<VrelShortcutPair>>,
               PairIndex<ByObjectName, const std::wstring&, &VrelShortcutPair::getName>,
-              boost::multi_index::ordered_non_unique<
-                  boost::multi_index::tag<BySourceDrawing>, DrawingAndHandle,
-                  boost::multi_index::composite_key_compare<DrawingPathOrder, std::less<ZkDbHandle>>>,
+              boost::multi_index::hashed_non_unique<boost::multi_index::tag<BySourceDrawing>, DrawingPath,
+                                                    DrawingPathHash, DrawingPathEqual>,
+              boost::multi_index::hashed_non_unique<
+                  boost::multi_index::tag<ByDrawingAndHandle>, DrawingAndHandle,
+                  boost::multi_index::composite_key_hash<DrawingPathHash, std::hash<ZkDbHandle>>,
+                  boost::multi_index::composite_key_equal_to<DrawingPathEqual, std::equal_to<ZkDbHandle>>>,
               PairIndex<ByClassName, const std::wstring&, &VrelShortcutPair::getClassName>,
               PairIndex<ByValueType, std::int32_t, &VrelShortcutPair::getType>,
               PairIndex<ByObjectHandle, ZkDbHandle, &VrelShortcutPair::getHandle>,
               PairIndex<ByKeyCurrent, bool, &VrelShortcutPair::isKeyCurrent>,
               PairIndex<ByValueCurrent, bool, &VrelShortcutPair::isValueCurrent>,
-              boost::multi_index::ordered_non_unique<
+              boost::multi_index::hashed_non_unique<
                   boost::multi_index::tag<ByRecordedPath>,
                   boost::multi_index::const_mem_fun<VrelShortcutPair, const std::wstring&,
                                                     &VrelShortcutPair::getRecordedPath>,
-                  VrelOs::LessNoCase>>> {
+                  VrelOs::HashNoCase, VrelOs::EqualNoCase>>> {
     /// These keep, for every stored pair, its place among the pairs of its type in `ByValueType`, so that a
     /// few pairs found through another index can be put in that order without walking the type. Store and
     /// change pairs only through them.
