@@ -9,6 +9,7 @@
 #include "shortcuts/load_record.h"
 #include "shortcuts/pair_container.h"
 #include "shortcuts/pairs.h"
+#include "shortcuts/throttle.h"
 
 namespace VrelDataSharing {
 namespace {
@@ -122,7 +123,16 @@ void VrelShortcutPairContainer::remove(const VrelShortcutPair& pair) {
 }
 
 void VrelShortcutPairContainer::removeAll() {
+    // A large store takes about as long to let go of as to fill: the nodes go here, the pairs on parallel
+    // tasks, each of which frees a run of them.
+    constexpr std::size_t kPairsPerRun = 1024;
+    VrelShortcutList pairs(begin(), end());
     clear();
+    const std::size_t runs = (pairs.size() + kPairsPerRun - 1) / kPairsPerRun;
+    Throttle().forEach(runs, [&](std::size_t run) {
+        for (std::size_t i = run * kPairsPerRun; i < std::min(pairs.size(), (run + 1) * kPairsPerRun); ++i)
+            pairs[i] = {};
+    });
     m_typeRanks.clear();
     m_lastRank = 0;
     ++m_changes;

@@ -29,7 +29,10 @@ bool VrelDataShortcutKey::sharesPublicationWith(const VrelDataShortcutKey& other
 std::weak_ordering VrelDataShortcutKey::operator<=>(const VrelDataShortcutKey& other) const {
     if (m_handle != other.m_handle)
         return m_handle <=> other.m_handle;
-    if (const int order = getClassName().compare(other.getClassName()); order != 0)
+    // Keys of one class, and of one drawing, mostly share the text.
+    const std::wstring& className = getClassName();
+    if (const int order = &className == &other.getClassName() ? 0 : className.compare(other.getClassName());
+        order != 0)
         return order <=> 0;
     const int order = VrelOs::compareNoCase(getSourceDrawingPath(), other.getSourceDrawingPath());
     return order != 0 || m_handle != 0 ? order <=> 0 : getObjectName() <=> other.getObjectName();

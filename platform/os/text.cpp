@@ -65,6 +65,8 @@ std::wstring foldCase(std::wstring_view text) {
 }
 
 int compareNoCase(std::wstring_view a, std::wstring_view b) {
+    if (a.data() == b.data() && a.size() == b.size())
+        return 0;
     const std::size_t shared = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < shared; ++i) {
         if (a[i] == b[i])
