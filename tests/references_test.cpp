@@ -12,6 +12,7 @@
 #include "platform/base/registries.h"
 #include "platform/base/value_store.h"
 #include "references/network_ops.h"
+#include "references/value_lookup.h"
 #include "shortcuts/pairs.h"
 #include "tests/support/project_fixture.h"
 
@@ -489,6 +490,75 @@ TEST_F(References, AreCountedInModelSpaceOnly) {
     store.remove(target.keyOf(L"Tin"));
     manager.getUtils()->registerReferenceInStore(target.find(L"Tin"));
     EXPECT_NE(store.getValue(target.keyOf(L"Tin"), false), nullptr);
+}
+
+/// A value stands for the first shortcut of its drawing, without case, and handle, or else of its drawing and
+/// name where that shortcut allows it; either only when of the value's class. The lookup must answer as a walk
+/// over the shortcuts in their order would.
+TEST(ValueLookup, FindsWhatAWalkOverTheShortcutsWould) {
+    const std::wstring alignment = L"VrelDbAlignment";
+    const std::wstring profile = L"VrelDbVAlignment";
+    const auto make = [](ZkDbHandle handle, const std::wstring& drawing, const std::wstring& name,
+                         const std::wstring& className, bool byName) {
+        VrelDataShortcutKey key;
+        key.setHandle(handle);
+        key.setSourceDrawingPath(drawing);
+        key.setClassName(className);
+        VrelDataShortcutValue value;
+        value.setHandle(handle);
+        value.setSourceDrawingPath(drawing);
+        value.setName(name);
+        value.setClassName(className);
+        value.setNameFlag(byName);
+        return VrelShortcutPair(key, value);
+    };
+    const VrelShortcutList shortcuts = {
+        make(7, L"/p/One.drawing", L"Road", alignment, false),
+        make(7, L"/p/ONE.drawing", L"Lane", alignment, true),
+        make(7, L"/p/Two.drawing", L"Road", profile, true),
+        make(8, L"/p/one.drawing", L"Road", profile, false),
+        make(0, L"/p/One.drawing", L"Path", alignment, true),
+        make(0, L"/p/one.DRAWING", L"Path", profile, true),
+        make(9, L"/p/Two.drawing", L"Lane", alignment, true),
+    };
+    const auto walk = [&](const VrelDataShortcutValue& value) {
+        const auto first = [&](const auto& fits) {
+            const auto found = std::ranges::find_if(shortcuts, [&](const VrelShortcutPair& pair) {
+                return VrelOs::equalsNoCase(pair.getSourceDrawingPath(), value.getSourceDrawingPath()) &&
+                       fits(pair);
+            });
+            return found != shortcuts.end() && found->getClassName() == value.getClassName()
+                       ? *found
+                       : VrelShortcutPair();
+        };
+        if (value.getHandle() != 0) {
+            const VrelShortcutPair found =
+                first([&](const VrelShortcutPair& pair) { return pair.getHandle() == value.getHandle(); });
+            if (found.isValid())
+                return found;
+        }
+        const VrelShortcutPair namesake =
+            first([&](const VrelShortcutPair& pair) { return pair.getName() == value.getName(); });
+        return namesake.isValid() && namesake.getValue()->matchesByName() ? namesake : VrelShortcutPair();
+    };
+
+    const ShortcutValueLookup lookup(shortcuts);
+    std::size_t found = 0;
+    for (const ZkDbHandle handle : {0, 7, 8, 9, 10}) {
+        for (const std::wstring drawing : {L"/p/one.drawing", L"/p/TWO.drawing", L"/p/One.drawing/", L"/p/x"}) {
+            for (const std::wstring name : {L"Road", L"road", L"Lane", L"Path"}) {
+                for (const std::wstring& className : {alignment, profile}) {
+                    const VrelShortcutPair asked = make(handle, drawing, name, className, false);
+                    const VrelShortcutPair expected = walk(*asked.getValue());
+                    const VrelShortcutPair answered = lookup.find(*asked.getValue());
+                    EXPECT_EQ(answered.getValue(), expected.getValue())
+                        << handle << ' ' << VrelOs::toUtf8(drawing + L' ' + name + L' ' + className);
+                    found += expected.isValid();
+                }
+            }
+        }
+    }
+    EXPECT_GT(found, 10U);
 }
 
 }  // namespace
