@@ -134,4 +134,21 @@ TEST_F(Host, ATwinMadeAfterAReadRefusesTheNextReadBySpelling) {
               Tolv::eFileAccessErr);
 }
 
+/// A run keeps the listings of its twin checks. A name that a kept listing does not show is checked against a
+/// new one, and the listings go with the run.
+TEST_F(Host, ARunChecksADrawingMadeDuringItAgainstItsTwinsAndForgetsItsListings) {
+    const Drawing first(at(L"Plans/a.drawing"));
+    auto run = std::make_optional<VrelOs::FolderListingsKept>();
+    EXPECT_TRUE(ZkDbDatabase::readFile(first.file));
+
+    const Drawing second(at(L"Plans/b.drawing"));
+    fs::copy_file(native(second.file), native(second.file).parent_path() / "B.drawing");
+    EXPECT_FALSE(ZkDbDatabase::readFile(second.file));
+    EXPECT_FALSE(ZkDbDatabase::readFile(at(L"Plans/B.drawing")));
+
+    fs::copy_file(native(first.file), native(first.file).parent_path() / "A.drawing");
+    run.reset();
+    EXPECT_FALSE(ZkDbDatabase::readFile(first.file));
+}
+
 }  // namespace

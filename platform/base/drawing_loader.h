@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/host/database.h"
+#include "platform/os/files.h"
 
 /// Opens drawing files on the side: read-only, and without touching the working drawing.
 class VrelDrawingLoader {
@@ -47,4 +48,6 @@ public:
 
 private:
     VrelDatabaseGlobalCache* m_cache;
+    /// The drawings of a run mostly share a few folders.
+    VrelOs::FolderListingsKept m_listings;
 };

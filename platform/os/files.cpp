@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <map>
+#include <mutex>
 
+#include "platform/os/immortal.h"
 #include "platform/os/native_path.h"
 #include "platform/os/posix.h"
 #include "platform/os/text.h"
@@ -88,7 +91,56 @@ bool equalsNameNoCase(std::string_view name, std::string_view leaf, const std::w
     return equalsNoCase(fromUtf8(name), wideLeaf);
 }
 
+struct KeptListings {
+    std::mutex mutex;
+    int keepers = 0;
+    std::map<std::string, std::vector<posix::Entry>> byFolder;
+};
+
+KeptListings& keptListings() {
+    static Immortal<KeptListings> listings;
+    return *listings;
+}
+
+/// Whether the folder holds twins of the leaf; nothing, with `errno` set, when it cannot be listed.
+std::optional<bool> holdsTwins(const std::string& folder, const std::string& leaf) {
+    const std::wstring wideLeaf = fromUtf8(leaf);
+    const auto twinsIn = [&](const std::vector<posix::Entry>& entries) {
+        return std::ranges::count_if(entries, [&](const posix::Entry& entry) {
+                   return equalsNameNoCase(entry.name, leaf, wideLeaf);
+               }) > 1;
+    };
+    KeptListings& kept = keptListings();
+    {
+        const std::lock_guard lock(kept.mutex);
+        const auto listed = kept.byFolder.find(folder);
+        if (listed != kept.byFolder.end() &&
+            std::ranges::find(listed->second, leaf, &posix::Entry::name) != listed->second.end())
+            return twinsIn(listed->second);
+    }
+    std::optional<std::vector<posix::Entry>> entries = posix::list(folder);
+    if (!entries)
+        return std::nullopt;
+    const bool twins = twinsIn(*entries);
+    const std::lock_guard lock(kept.mutex);
+    if (kept.keepers > 0)
+        kept.byFolder.insert_or_assign(folder, std::move(*entries));
+    return twins;
+}
+
 }  // namespace
+
+FolderListingsKept::FolderListingsKept() {
+    const std::lock_guard lock(keptListings().mutex);
+    ++keptListings().keepers;
+}
+
+FolderListingsKept::~FolderListingsKept() {
+    KeptListings& kept = keptListings();
+    const std::lock_guard lock(kept.mutex);
+    if (--kept.keepers == 0)
+        kept.byFolder.clear();
+}
 
 bool hasTwinInOtherCase(std::wstring_view path) {
     // The twins of a name are its twins in any spelling, so only the folder is looked up. Listing the folder
@@ -97,15 +149,12 @@ bool hasTwinInOtherCase(std::wstring_view path) {
     if (!spelled)
         return false;
     const std::string leaf = posix::leafOf(*spelled);
-    const std::wstring wideLeaf = fromUtf8(leaf);
-    auto entries = posix::list(spelled->substr(0, spelled->size() - leaf.size()));
-    if (!entries && isSpelledOtherwise()) {
+    std::optional<bool> twins = holdsTwins(spelled->substr(0, spelled->size() - leaf.size()), leaf);
+    if (!twins && isSpelledOtherwise()) {
         const std::string native = *toNativePath(path, NameLookup::FolderOnly);
-        entries = posix::list(native.substr(0, native.size() - leaf.size()));
+        twins = holdsTwins(native.substr(0, native.size() - leaf.size()), leaf);
     }
-    return entries && std::ranges::count_if(*entries, [&](const posix::Entry& entry) {
-                          return equalsNameNoCase(entry.name, leaf, wideLeaf);
-                      }) > 1;
+    return twins.value_or(false);
 }
 
 bool isReadable(std::wstring_view path) {

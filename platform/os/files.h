@@ -31,6 +31,17 @@ bool isReadable(std::wstring_view path);
 /// make them. The host takes such a name for either file.
 bool hasTwinInOtherCase(std::wstring_view path);
 
+/// While one lives, on any thread, `hasTwinInOtherCase` lists each folder once: for one run over many
+/// drawings of a large folder. A name that the kept listing does not show as spelled has its folder listed
+/// anew, so a file made meanwhile is checked as before; a twin made meanwhile may be seen either way.
+class [[nodiscard]] FolderListingsKept {
+public:
+    FolderListingsKept();
+    FolderListingsKept(const FolderListingsKept&) = delete;
+    FolderListingsKept& operator=(const FolderListingsKept&) = delete;
+    ~FolderListingsKept();
+};
+
 /// False when the path names no regular file that can be opened, or somebody holds a `flock` on it.
 bool canLockExclusively(std::wstring_view path);
 
