@@ -106,7 +106,7 @@ VrelDataShortcutValue* VrelDataSharingUtils::getValueForKey(const VrelDataShortc
 VrelShortcutPair VrelDataSharingUtils::findShortcutForValue(const VrelDataShortcutValue& value) {
     VrelShortcutList candidates;
     theManager().getDataShortcuts(candidates, value.getSourceDrawingPath(), value.getType());
-    return ShortcutValueLookup(candidates).find(value);
+    return ShortcutValueLookup(std::move(candidates)).find(value);
 }
 
 VrelDataShortcutKey* VrelDataSharingUtils::getKeyForValue(const VrelDataShortcutValue& value) {

@@ -10,8 +10,8 @@ namespace {
 
 template <class Found>
 VrelShortcutPair ofClass(const Found& found, const Found& end, const VrelDataShortcutValue& value) {
-    return found != end && found->second.getClassName() == value.getClassName() ? found->second
-                                                                                 : VrelShortcutPair();
+    return found != end && found->second->getClassName() == value.getClassName() ? *found->second
+                                                                                  : VrelShortcutPair();
 }
 
 }  // namespace
@@ -26,17 +26,17 @@ std::size_t ShortcutValueLookup::PlaceHash<Identity>::operator()(const Place<Ide
     return std::hash<Identity>()(place.identity) * 31 + VrelOs::hashNoCase(place.drawing);
 }
 
-ShortcutValueLookup::ShortcutValueLookup(const VrelShortcutList& shortcuts) {
-    m_byHandle.reserve(shortcuts.size());
-    for (const VrelShortcutPair& pair : shortcuts)
-        m_byHandle.try_emplace({pair.getHandle(), pair.getSourceDrawingPath()}, pair);
+ShortcutValueLookup::ShortcutValueLookup(VrelShortcutList shortcuts) : m_shortcuts(std::move(shortcuts)) {
+    m_byHandle.reserve(m_shortcuts.size());
+    for (const VrelShortcutPair& pair : m_shortcuts)
+        m_byHandle.try_emplace({pair.getHandle(), pair.getSourceDrawingPath()}, &pair);
     // Few shortcuts allow lookup by name, and without one there is nothing to find that way.
-    if (std::ranges::none_of(shortcuts,
+    if (std::ranges::none_of(m_shortcuts,
                              [](const VrelShortcutPair& pair) { return pair.getValue()->matchesByName(); }))
         return;
-    m_byName.reserve(shortcuts.size());
-    for (const VrelShortcutPair& pair : shortcuts)
-        m_byName.try_emplace({pair.getName(), pair.getSourceDrawingPath()}, pair);
+    m_byName.reserve(m_shortcuts.size());
+    for (const VrelShortcutPair& pair : m_shortcuts)
+        m_byName.try_emplace({pair.getName(), pair.getSourceDrawingPath()}, &pair);
 }
 
 VrelShortcutPair ShortcutValueLookup::find(const VrelDataShortcutValue& value) const {

@@ -12,7 +12,10 @@ namespace VrelDataSharing {
 /// it is in use.
 class ShortcutValueLookup {
 public:
-    explicit ShortcutValueLookup(const VrelShortcutList& shortcuts);
+    explicit ShortcutValueLookup(VrelShortcutList shortcuts);
+    /// It points into its own list.
+    ShortcutValueLookup(const ShortcutValueLookup&) = delete;
+    ShortcutValueLookup& operator=(const ShortcutValueLookup&) = delete;
 
     /// The first one of the value's drawing and handle, unless that is 0, or else the first of its drawing
     /// and name if that allows lookup by name. Either must be of the value's class.
@@ -31,8 +34,9 @@ private:
         std::size_t operator()(const Place<Identity>& place) const;
     };
     template <class Identity>
-    using FirstAt = std::unordered_map<Place<Identity>, VrelShortcutPair, PlaceHash<Identity>>;
+    using FirstAt = std::unordered_map<Place<Identity>, const VrelShortcutPair*, PlaceHash<Identity>>;
 
+    VrelShortcutList m_shortcuts;
     FirstAt<ZkDbHandle> m_byHandle;
     FirstAt<std::wstring_view> m_byName;
 };

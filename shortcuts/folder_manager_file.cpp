@@ -81,7 +81,7 @@ private:
         if (!m_lookups.contains(type)) {
             VrelShortcutList shortcuts;
             theManager().getDataShortcuts(shortcuts, type, /*filter=*/nullptr);
-            m_lookups.try_emplace(type, shortcuts);
+            m_lookups.try_emplace(type, std::move(shortcuts));
         }
         return m_lookups.at(type);
     }
