@@ -1,8 +1,8 @@
 #include "shortcuts/throttle.h"
 
 #include <algorithm>
-#include <atomic>
 #include <future>
+#include <semaphore>
 #include <thread>
 
 #include "datashortcut/utils.h"
@@ -21,9 +21,11 @@ Throttle::Throttle()
     : m_limit(VrelDataSharingUtils::getMaximumThreads4ReadingShortcuts(/*passThrough=*/false)) {}
 
 void Throttle::forEach(std::size_t count, const std::function<void(std::size_t)>& work) const {
-    std::atomic<std::uint32_t> inFlight = 0;
+    // Every task starts at once and waits for a slot, so that one that ends lets the next in without delay.
+    std::counting_semaphore<> slots(m_limit);
     const auto runTask = [&](std::size_t first, std::size_t last) {
-        const VrelOs::ScopeExit leave([&] { --inFlight; });
+        slots.acquire();
+        const VrelOs::ScopeExit leave([&] { slots.release(); });
         for (std::size_t index = first; index < last; ++index)
             work(index);
     };
@@ -31,13 +33,9 @@ void Throttle::forEach(std::size_t count, const std::function<void(std::size_t)>
     const std::size_t tasks = std::min({count, std::size_t{2} * m_limit, kMostTasks});
     std::vector<std::future<void>> futures;
     futures.reserve(tasks);
-    for (std::size_t task = 0; task < tasks; ++task) {
-        while (inFlight >= m_limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ++inFlight;
+    for (std::size_t task = 0; task < tasks; ++task)
         futures.push_back(
             std::async(std::launch::async, runTask, count * task / tasks, count * (task + 1) / tasks));
-    }
     for (std::future<void>& future : futures)
         future.get();
 }
