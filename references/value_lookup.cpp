@@ -11,7 +11,7 @@ namespace {
 template <class Found>
 VrelShortcutPair ofClass(const Found& found, const Found& end, const VrelDataShortcutValue& value) {
     return found != end && found->second->getClassName() == value.getClassName() ? *found->second
-                                                                                  : VrelShortcutPair();
+                                                                                 : VrelShortcutPair();
 }
 
 }  // namespace
@@ -42,8 +42,8 @@ ShortcutValueLookup::ShortcutValueLookup(VrelShortcutList shortcuts) : m_shortcu
 VrelShortcutPair ShortcutValueLookup::find(const VrelDataShortcutValue& value) const {
     // Handle 0 names no object, so two shortcuts without one are not the same object.
     if (value.getHandle() != 0) {
-        const VrelShortcutPair found =
-            ofClass(m_byHandle.find({value.getHandle(), value.getSourceDrawingPath()}), m_byHandle.end(), value);
+        const VrelShortcutPair found = ofClass(
+            m_byHandle.find({value.getHandle(), value.getSourceDrawingPath()}), m_byHandle.end(), value);
         if (found.isValid())
             return found;
     }

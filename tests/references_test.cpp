@@ -493,8 +493,8 @@ TEST_F(References, AreCountedInModelSpaceOnly) {
 }
 
 /// A value stands for the first shortcut of its drawing, without case, and handle, or else of its drawing and
-/// name where that shortcut allows it; either only when of the value's class. The lookup must answer as a walk
-/// over the shortcuts in their order would.
+/// name where that shortcut allows it; either only when of the value's class. The lookup must answer as a
+/// walk over the shortcuts in their order would.
 TEST(ValueLookup, FindsWhatAWalkOverTheShortcutsWould) {
     const std::wstring alignment = L"VrelDbAlignment";
     const std::wstring profile = L"VrelDbVAlignment";
@@ -545,7 +545,8 @@ TEST(ValueLookup, FindsWhatAWalkOverTheShortcutsWould) {
     const ShortcutValueLookup lookup(shortcuts);
     std::size_t found = 0;
     for (const ZkDbHandle handle : {0, 7, 8, 9, 10}) {
-        for (const std::wstring drawing : {L"/p/one.drawing", L"/p/TWO.drawing", L"/p/One.drawing/", L"/p/x"}) {
+        for (const std::wstring drawing :
+             {L"/p/one.drawing", L"/p/TWO.drawing", L"/p/One.drawing/", L"/p/x"}) {
             for (const std::wstring name : {L"Road", L"road", L"Lane", L"Path"}) {
                 for (const std::wstring& className : {alignment, profile}) {
                     const VrelShortcutPair asked = make(handle, drawing, name, className, false);
