@@ -21,8 +21,10 @@ Throttle::Throttle()
     : m_limit(VrelDataSharingUtils::getMaximumThreads4ReadingShortcuts(/*passThrough=*/false)) {}
 
 void Throttle::forEach(std::size_t count, const std::function<void(std::size_t)>& work) const {
+    const std::size_t tasks = std::min({count, std::size_t{2} * m_limit, kMostTasks});
     // Every task starts at once and waits for a slot, so that one that ends lets the next in without delay.
-    std::counting_semaphore<> slots(m_limit);
+    std::counting_semaphore<kMostTasks> slots(
+        static_cast<std::ptrdiff_t>(std::min<std::size_t>(m_limit, tasks)));
     const auto runTask = [&](std::size_t first, std::size_t last) {
         slots.acquire();
         const VrelOs::ScopeExit leave([&] { slots.release(); });
@@ -30,7 +32,6 @@ void Throttle::forEach(std::size_t count, const std::function<void(std::size_t)>
             work(index);
     };
 
-    const std::size_t tasks = std::min({count, std::size_t{2} * m_limit, kMostTasks});
     std::vector<std::future<void>> futures;
     futures.reserve(tasks);
     for (std::size_t task = 0; task < tasks; ++task)
