@@ -21,10 +21,8 @@ Throttle::Throttle()
     : m_limit(VrelDataSharingUtils::getMaximumThreads4ReadingShortcuts(/*passThrough=*/false)) {}
 
 void Throttle::forEach(std::size_t count, const std::function<void(std::size_t)>& work) const {
-    const std::size_t tasks = std::min({count, std::size_t{2} * m_limit, kMostTasks});
     // Every task starts at once and waits for a slot, so that one that ends lets the next in without delay.
-    std::counting_semaphore<kMostTasks> slots(
-        static_cast<std::ptrdiff_t>(std::min<std::size_t>(m_limit, tasks)));
+    std::counting_semaphore<> slots(m_limit);
     const auto runTask = [&](std::size_t first, std::size_t last) {
         slots.acquire();
         const VrelOs::ScopeExit leave([&] { slots.release(); });
@@ -32,6 +30,7 @@ void Throttle::forEach(std::size_t count, const std::function<void(std::size_t)>
             work(index);
     };
 
+    const std::size_t tasks = std::min({count, std::size_t{2} * m_limit, kMostTasks});
     std::vector<std::future<void>> futures;
     futures.reserve(tasks);
     for (std::size_t task = 0; task < tasks; ++task)
