@@ -1,8 +1,8 @@
 #include "shortcuts/throttle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <future>
-#include <semaphore>
 #include <thread>
 
 #include "datashortcut/utils.h"
@@ -21,11 +21,9 @@ Throttle::Throttle()
     : m_limit(VrelDataSharingUtils::getMaximumThreads4ReadingShortcuts(/*passThrough=*/false)) {}
 
 void Throttle::forEach(std::size_t count, const std::function<void(std::size_t)>& work) const {
-    // Every task starts at once and waits for a slot, so that one that ends lets the next in without delay.
-    std::counting_semaphore<> slots(m_limit);
+    std::atomic<std::uint32_t> inFlight = 0;
     const auto runTask = [&](std::size_t first, std::size_t last) {
-        slots.acquire();
-        const VrelOs::ScopeExit leave([&] { slots.release(); });
+        const VrelOs::ScopeExit leave([&] { --inFlight; });
         for (std::size_t index = first; index < last; ++index)
             work(index);
     };
@@ -33,9 +31,13 @@ void Throttle::forEach(std::size_t count, const std::function<void(std::size_t)>
     const std::size_t tasks = std::min({count, std::size_t{2} * m_limit, kMostTasks});
     std::vector<std::future<void>> futures;
     futures.reserve(tasks);
-    for (std::size_t task = 0; task < tasks; ++task)
+    for (std::size_t task = 0; task < tasks; ++task) {
+        while (inFlight >= m_limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++inFlight;
         futures.push_back(
             std::async(std::launch::async, runTask, count * task / tasks, count * (task + 1) / tasks));
+    }
     for (std::future<void>& future : futures)
         future.get();
 }
