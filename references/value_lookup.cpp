@@ -8,47 +8,66 @@
 namespace VrelDataSharing {
 namespace {
 
-template <class Found>
-VrelShortcutPair ofClass(const Found& found, const Found& end, const VrelDataShortcutValue& value) {
-    return found != end && found->second->getClassName() == value.getClassName() ? *found->second
-                                                                                 : VrelShortcutPair();
+template <class Identity>
+std::size_t placeHash(const Identity& identity, std::wstring_view drawing) {
+    return std::hash<Identity>()(identity) * 31 + VrelOs::hashNoCase(drawing);
 }
 
 }  // namespace
 
-template <class Identity>
-bool ShortcutValueLookup::Place<Identity>::operator==(const Place& other) const {
-    return identity == other.identity && VrelOs::equalsNoCase(drawing, other.drawing);
-}
-
-template <class Identity>
-std::size_t ShortcutValueLookup::PlaceHash<Identity>::operator()(const Place<Identity>& place) const {
-    return std::hash<Identity>()(place.identity) * 31 + VrelOs::hashNoCase(place.drawing);
-}
-
 ShortcutValueLookup::ShortcutValueLookup(VrelShortcutList shortcuts) : m_shortcuts(std::move(shortcuts)) {
-    m_byHandle.reserve(m_shortcuts.size());
-    for (const VrelShortcutPair& pair : m_shortcuts)
-        m_byHandle.try_emplace({pair.getHandle(), pair.getSourceDrawingPath()}, &pair);
+    const auto places = [this](const auto& hashOf) {
+        Places found;
+        found.reserve(m_shortcuts.size());
+        for (std::uint32_t i = 0; i < m_shortcuts.size(); ++i)
+            found.emplace_back(hashOf(m_shortcuts[i]), i);
+        std::ranges::sort(found);
+        return found;
+    };
+    m_byHandle = places([](const VrelShortcutPair& pair) {
+        return placeHash(pair.getHandle(), std::wstring_view(pair.getSourceDrawingPath()));
+    });
     // Few shortcuts allow lookup by name, and without one there is nothing to find that way.
-    if (std::ranges::none_of(m_shortcuts,
-                             [](const VrelShortcutPair& pair) { return pair.getValue()->matchesByName(); }))
-        return;
-    m_byName.reserve(m_shortcuts.size());
-    for (const VrelShortcutPair& pair : m_shortcuts)
-        m_byName.try_emplace({pair.getName(), pair.getSourceDrawingPath()}, &pair);
+    if (std::ranges::any_of(m_shortcuts,
+                            [](const VrelShortcutPair& pair) { return pair.getValue()->matchesByName(); })) {
+        m_byName = places([](const VrelShortcutPair& pair) {
+            return placeHash(std::wstring_view(pair.getName()),
+                             std::wstring_view(pair.getSourceDrawingPath()));
+        });
+    }
+}
+
+template <class Matches>
+VrelShortcutPair ShortcutValueLookup::first(const Places& places, std::size_t hash,
+                                            const Matches& matches) const {
+    const auto [from, to] = std::ranges::equal_range(places, hash, {}, &Places::value_type::first);
+    for (auto place = from; place != to; ++place) {
+        if (matches(m_shortcuts[place->second]))
+            return m_shortcuts[place->second];
+    }
+    return {};
 }
 
 VrelShortcutPair ShortcutValueLookup::find(const VrelDataShortcutValue& value) const {
+    const std::wstring_view drawing = value.getSourceDrawingPath();
+    const auto ofClass = [&](const VrelShortcutPair& found) {
+        return found.isValid() && found.getClassName() == value.getClassName() ? found : VrelShortcutPair();
+    };
     // Handle 0 names no object, so two shortcuts without one are not the same object.
     if (value.getHandle() != 0) {
         const VrelShortcutPair found = ofClass(
-            m_byHandle.find({value.getHandle(), value.getSourceDrawingPath()}), m_byHandle.end(), value);
+            first(m_byHandle, placeHash(value.getHandle(), drawing), [&](const VrelShortcutPair& pair) {
+                return pair.getHandle() == value.getHandle() &&
+                       VrelOs::equalsNoCase(pair.getSourceDrawingPath(), drawing);
+            }));
         if (found.isValid())
             return found;
     }
+    const std::wstring_view name = value.getName();
     const VrelShortcutPair namesake =
-        ofClass(m_byName.find({value.getName(), value.getSourceDrawingPath()}), m_byName.end(), value);
+        ofClass(first(m_byName, placeHash(name, drawing), [&](const VrelShortcutPair& pair) {
+            return pair.getName() == name && VrelOs::equalsNoCase(pair.getSourceDrawingPath(), drawing);
+        }));
     return namesake.isValid() && namesake.getValue()->matchesByName() ? namesake : VrelShortcutPair();
 }
 
