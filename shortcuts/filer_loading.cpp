@@ -124,14 +124,11 @@ std::uint64_t digestOfContent(const VrelShortcutPairContainer& shortcuts, const 
     return digest.add(pairs.size()).value();
 }
 
-/// Takes the signature of a listed file from its status, and whether it had settled by `since`.
-void signListedFile(VrelShortcutReadResult& result, const VrelOs::FileStatus& status, std::int64_t since) {
+/// Takes the signature of a listed file, and whether it had settled by `since`.
+void signListedFile(VrelShortcutReadResult& result, std::int64_t since) {
+    const VrelOs::FileStatus status = VrelOs::fileStatus(result.file.text());
     result.signature = signatureOf(result.file, result.type, status);
     result.settled = hasSettled(status, since);
-}
-
-void signListedFile(VrelShortcutReadResult& result, std::int64_t since) {
-    signListedFile(result, VrelOs::fileStatus(result.file.text()), since);
 }
 
 struct VrelSourceDrawingInfo {
@@ -177,10 +174,11 @@ bool belongsInFolderOf(std::int32_t type, std::int32_t folderType) {
 
 void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::int64_t listed,
                           VrelShortcutReadResult& result) {
-    const VrelFilename& file = result.file;
-    VrelOs::FileStatus opened;
+    signListedFile(result, listed);
+    // The value keeps a copy of the path, so the result lets go of its own as soon as it is read.
+    const VrelFilename file = std::exchange(result.file, {});
     try {
-        result.ok = store.readShortcutFile(file, result.pair, &opened) && result.pair.getHandle() != 0 &&
+        result.ok = store.readShortcutFile(file, result.pair) && result.pair.getHandle() != 0 &&
                     !result.pair.getSourceDrawingPath().empty() &&
                     belongsInFolderOf(result.pair.getType(), result.type);
         if (onCloud)
@@ -190,10 +188,6 @@ void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::i
                                 file.text(), VrelOs::fromUtf8(error.what())),
                    kLogError);
     }
-    // As the file was opened, before it was read; where none was opened, as its path answers now.
-    signListedFile(result, opened.exists() ? opened : VrelOs::fileStatus(file.text()), listed);
-    // The value keeps a copy of the path, so the result lets go of its own once it is read.
-    result.file = {};
 }
 
 const std::wstring& lookupPathOf(const VrelShortcutPair& pair) {

@@ -84,10 +84,9 @@ bool VrelDataObjectFiler::writeShortcutFile(const VrelFilename& file, const Vrel
     return false;
 }
 
-bool VrelDataObjectFiler::readShortcutFile(const VrelFilename& file, VrelShortcutPair& pair,
-                                           VrelOs::FileStatus* readFrom) const {
+bool VrelDataObjectFiler::readShortcutFile(const VrelFilename& file, VrelShortcutPair& pair) const {
     VrelXmlDocument document;
-    if (!document.load(file, readFrom))
+    if (!document.load(file))
         return false;
     if (!pair.isValid())
         pair = VrelShortcutPair(VrelDataShortcutKey(), VrelDataShortcutValue());

@@ -142,10 +142,8 @@ public:
     VREL_INTERNAL void forgetShortcut(const VrelShortcutPair& pair);
 
     VREL_INTERNAL bool writeShortcutFile(const VrelFilename& file, const VrelShortcutPair& pair) const;
-    /// May run on many threads at once. `readFrom`, when given, receives the status of the file that was
-    /// opened, if one was.
-    VREL_INTERNAL bool readShortcutFile(const VrelFilename& file, VrelShortcutPair& pair,
-                                        VrelOs::FileStatus* readFrom = nullptr) const;
+    /// May run on many threads at once.
+    VREL_INTERNAL bool readShortcutFile(const VrelFilename& file, VrelShortcutPair& pair) const;
     VREL_INTERNAL VrelFilename makeShortcutFilePath(const VrelShortcutPair& pair) const;
     VREL_INTERNAL bool rebaseShortcutFile(VrelFilename& file) const;
 
