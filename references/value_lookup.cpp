@@ -21,7 +21,7 @@ ShortcutValueLookup::ShortcutValueLookup(VrelShortcutList shortcuts) : m_shortcu
         found.reserve(m_shortcuts.size());
         for (std::uint32_t i = 0; i < m_shortcuts.size(); ++i)
             found.emplace_back(hashOf(m_shortcuts[i]), i);
-        std::ranges::sort(found);
+        std::sort(found.begin(), found.end());
         return found;
     };
     m_byHandle = places([](const VrelShortcutPair& pair) {
@@ -40,7 +40,11 @@ ShortcutValueLookup::ShortcutValueLookup(VrelShortcutList shortcuts) : m_shortcu
 template <class Matches>
 VrelShortcutPair ShortcutValueLookup::first(const Places& places, std::size_t hash,
                                             const Matches& matches) const {
-    const auto [from, to] = std::ranges::equal_range(places, hash, {}, &Places::value_type::first);
+    const auto byHash = [](const Places::value_type& a, const Places::value_type& b) {
+        return a.first < b.first;
+    };
+    const auto [from, to] =
+        std::equal_range(places.begin(), places.end(), Places::value_type(hash, 0), byHash);
     for (auto place = from; place != to; ++place) {
         if (matches(m_shortcuts[place->second]))
             return m_shortcuts[place->second];
