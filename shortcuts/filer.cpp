@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <system_error>
 
 #include "datashortcut/errors.h"
 #include "datashortcut/filer.h"
@@ -102,6 +103,22 @@ private:
     std::map<std::wstring, Names> m_folders;
 };
 
+/// Lets go of the pairs, a run of them on each parallel task. Where no task can be started, the pairs that
+/// are left go with the list.
+void releaseInParallel(VrelShortcutList& pairs) {
+    constexpr std::size_t kPairsPerRun = 1024;
+    const std::size_t runs = (pairs.size() + kPairsPerRun - 1) / kPairsPerRun;
+    try {
+        Throttle().forEach(runs, [&](std::size_t run) {
+            for (std::size_t i = run * kPairsPerRun; i < std::min(pairs.size(), (run + 1) * kPairsPerRun);
+                 ++i)
+                pairs[i] = {};
+        });
+    } catch (const std::system_error&) {
+        // A thread could not be started: the list lets go of the rest.
+    }
+}
+
 }  // namespace
 
 bool VrelShortcutPairContainer::add(const VrelShortcutPair& pair) {
@@ -124,18 +141,18 @@ void VrelShortcutPairContainer::remove(const VrelShortcutPair& pair) {
 
 void VrelShortcutPairContainer::removeAll() {
     // A large store takes about as long to let go of as to fill: the nodes go here, the pairs on parallel
-    // tasks, each of which frees a run of them.
-    constexpr std::size_t kPairsPerRun = 1024;
-    VrelShortcutList pairs(begin(), end());
+    // tasks. Where the pairs cannot be gathered, they go with the nodes.
+    VrelShortcutList pairs;
+    try {
+        pairs.assign(begin(), end());
+    } catch (const std::bad_alloc&) {
+        pairs.clear();
+    }
     clear();
-    const std::size_t runs = (pairs.size() + kPairsPerRun - 1) / kPairsPerRun;
-    Throttle().forEach(runs, [&](std::size_t run) {
-        for (std::size_t i = run * kPairsPerRun; i < std::min(pairs.size(), (run + 1) * kPairsPerRun); ++i)
-            pairs[i] = {};
-    });
     m_typeRanks.clear();
     m_lastRank = 0;
     ++m_changes;
+    releaseInParallel(pairs);
 }
 
 void VrelShortcutPairContainer::rankAfterTypeChange(iterator stored) {
