@@ -18,10 +18,8 @@ namespace {
 template <class Tag, class Key>
 VrelShortcutList findEqual(const VrelShortcutPairContainer& shortcuts, const Key& key,
                            const VrelShortcutFolderFilter* filter = nullptr) {
-    VrelShortcutList found;
-    found.reserve(shortcuts.size());
     const auto [first, last] = shortcuts.get<Tag>().equal_range(key);
-    std::copy(first, last, std::back_inserter(found));
+    VrelShortcutList found(first, last);
     if (!filter || !filter->folder)
         return found;
 

@@ -1,5 +1,8 @@
+#include <array>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
@@ -172,8 +175,44 @@ bool belongsInFolderOf(std::int32_t type, std::int32_t folderType) {
     return type == folderType || (type == kTypeSurfaceGrid && folderType == kTypeSurfaceTin);
 }
 
+/// One copy of each drawing path as the files spell it, for the tasks that read them: read apart, the
+/// paths would take the most memory of a large load until the drawings are resolved.
+class SharedSpellings {
+public:
+    VrelSharedText share(const VrelSharedText& text) {
+        if (text.text().empty())
+            return text;
+        Part& part = m_parts[std::hash<std::wstring>()(text.text()) % m_parts.size()];
+        const std::lock_guard lock(part.mutex);
+        return *part.texts.insert(text).first;
+    }
+
+    void shareDrawingPaths(VrelShortcutPair& pair) {
+        VrelDataShortcutKey& key = *pair.getKey();
+        key.setSourceDrawingPath(share(key.sharedSourceDrawingPath()));
+        key.setRelativeSourcePath(share(key.sharedRelativeSourcePath()));
+        pair.getValue()->setSourceDrawingPath(key.sharedSourceDrawingPath());
+    }
+
+private:
+    struct Hash {
+        std::size_t operator()(const VrelSharedText& text) const {
+            return std::hash<std::wstring>()(text.text());
+        }
+    };
+    struct Equal {
+        bool operator()(const VrelSharedText& a, const VrelSharedText& b) const { return a.text() == b.text(); }
+    };
+    /// Parts of their own, so that the tasks seldom wait for one another.
+    struct Part {
+        std::mutex mutex;
+        std::unordered_set<VrelSharedText, Hash, Equal> texts;
+    };
+    std::array<Part, 32> m_parts;
+};
+
 void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::int64_t listed,
-                          VrelShortcutReadResult& result) {
+                          SharedSpellings& spellings, VrelShortcutReadResult& result) {
     signListedFile(result, listed);
     // The value keeps a copy of the path, so the result lets go of its own as soon as it is read.
     const VrelFilename file = std::exchange(result.file, {});
@@ -181,6 +220,8 @@ void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::i
         result.ok = store.readShortcutFile(file, result.pair) && result.pair.getHandle() != 0 &&
                     !result.pair.getSourceDrawingPath().empty() &&
                     belongsInFolderOf(result.pair.getType(), result.type);
+        if (result.ok)
+            spellings.shareDrawingPaths(result.pair);
         if (onCloud)
             VrelWqAPIWrapper().FileClosedWithinRunningProcess(file.text());
     } catch (const std::exception& error) {
@@ -351,8 +392,10 @@ VrelShortcutList VrelDataObjectFiler::readShortcutFolder(VrelLoadRecord& record)
 
     const std::int64_t listed = nanosecondsNow();
     std::vector<VrelShortcutReadResult> results = listShortcutFiles(folder, throttle);
-    throttle.forEach(results.size(),
-                     [&](std::size_t i) { readShortcutFileTask(*this, onCloud, listed, results[i]); });
+    SharedSpellings spellings;
+    throttle.forEach(results.size(), [&](std::size_t i) {
+        readShortcutFileTask(*this, onCloud, listed, spellings, results[i]);
+    });
     record.files = digestOfFiles(results);
     record.signaturesTrusted =
         std::ranges::all_of(results, [](const VrelShortcutReadResult& result) { return result.settled; });

@@ -30,6 +30,7 @@ public:
 
     /// From the working folder; empty when there is no such way.
     const std::wstring& getRelativeSourcePath() const { return m_relativeSourcePath.text(); }
+    const VrelSharedText& sharedRelativeSourcePath() const { return m_relativeSourcePath; }
     void setRelativeSourcePath(std::wstring path) { m_relativeSourcePath = VrelSharedText(std::move(path)); }
     void setRelativeSourcePath(VrelSharedText path) { m_relativeSourcePath = std::move(path); }
 
