@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "platform/base/drawing_loader.h"
 #include "platform/base/tree.h"
 #include "tests/support/project_fixture.h"
@@ -132,6 +134,31 @@ TEST_F(Host, ATwinMadeAfterAReadRefusesTheNextReadBySpelling) {
     std::shared_ptr<ZkDbDatabase> missing;
     EXPECT_EQ(getDrawingLoader().openSideDrawing(missing, at(L"Plans/c.drawing").text()),
               Tolv::eFileAccessErr);
+}
+
+/// Outside a run, a folder's listing is kept once the folder has settled, and only while it stays as it was.
+TEST_F(Host, AListingKeptBetweenReadsGoesWithAnyChangeOfItsFolder) {
+    const Drawing inFolder(at(L"Plans/b.drawing"));
+    const fs::path twin = native(inFolder.file).parent_path() / "B.drawing";
+    const auto read = [](const VrelFilename& file) { return ZkDbDatabase::readFile(file) != nullptr; };
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(read(inFolder.file));
+
+    fs::copy_file(native(inFolder.file), twin);
+    EXPECT_FALSE(read(inFolder.file));
+    EXPECT_FALSE(read(at(L"Plans/B.drawing")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(read(inFolder.file));
+
+    fs::remove(twin);
+    EXPECT_TRUE(read(inFolder.file));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(read(inFolder.file));
+
+    // A run too looks at the folder before it takes what was kept before it began.
+    fs::copy_file(native(inFolder.file), twin);
+    const VrelOs::FolderListingsKept run;
+    EXPECT_FALSE(read(inFolder.file));
 }
 
 /// A run keeps the listings of its twin checks. A name that a kept listing does not show is checked against a

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/os/immortal.h"
 #include "platform/os/native_path.h"
@@ -80,21 +82,90 @@ bool isAscii(std::string_view name) {
     return std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-/// Most names of a folder are plain ASCII, which is told apart byte by byte without decoding.
-bool equalsNameNoCase(std::string_view name, std::string_view leaf, const std::wstring& wideLeaf) {
-    if (isAscii(name) && isAscii(leaf)) {
-        return name.size() == leaf.size() && std::ranges::equal(name, leaf, [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) ==
-                          std::tolower(static_cast<unsigned char>(b));
-               });
-    }
-    return equalsNoCase(fromUtf8(name), wideLeaf);
+/// The name as its twins share it: folded, as UTF-8. Most names of a folder are plain ASCII, which folds byte
+/// by byte without decoding.
+std::string foldedName(std::string_view name) {
+    if (!isAscii(name))
+        return toUtf8(foldCase(fromUtf8(name)));
+    std::string folded(name);
+    std::ranges::transform(folded, folded.begin(), [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
+    return folded;
 }
 
+/// What one listing of a folder tells of twins.
+struct Listing {
+    FileStatus folder;             ///< As it was before it was listed.
+    bool settled = false;          ///< Whether any later change of the folder must show in its status.
+    std::vector<std::string> names;  ///< Sorted.
+    std::set<std::string> twinned;   ///< The folded names that two names or more fold to.
+    std::uint64_t run = 0;           ///< The last run that listed it or found its folder unchanged; 0 for none.
+    std::uint64_t lastUse = 0;
+
+    bool shows(const std::string& leaf) const { return std::ranges::binary_search(names, leaf); }
+};
+
+/// A change of a folder moves its change time to the clock's current tick, which is at most this long on
+/// file systems with times finer than a second; others are taken to count in steps of up to 2 s.
+bool hasSettled(const FileStatus& folder, std::int64_t listedAt) {
+    constexpr std::int64_t kFineTick = 50'000'000;
+    constexpr std::int64_t kCoarseTick = 2'000'000'000;
+    const bool fine = folder.changeTime % 1'000'000'000 != 0;
+    return folder.kind == FileKind::Folder && folder.changeTime < listedAt - (fine ? kFineTick : kCoarseTick);
+}
+
+std::optional<Listing> listForTwins(const std::string& folder) {
+    const std::int64_t listedAt =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    Listing listing{nativeStatus(folder)};
+    std::optional<std::vector<posix::Entry>> entries = posix::list(folder);
+    if (!entries)
+        return std::nullopt;
+    listing.settled = hasSettled(listing.folder, listedAt);
+    std::map<std::string, int> byFoldedName;
+    for (posix::Entry& entry : *entries) {
+        std::string folded = foldedName(entry.name);
+        if (++byFoldedName[folded] == 2)
+            listing.twinned.insert(std::move(folded));
+        listing.names.push_back(std::move(entry.name));
+    }
+    std::ranges::sort(listing.names);
+    return listing;
+}
+
+/// The listings that twin checks made. One that settled is kept for as long as its folder's status stays as
+/// it was; any other only while a run keeps listings.
 struct KeptListings {
+    static constexpr std::size_t kMostSettled = 16;
+
     std::mutex mutex;
     int keepers = 0;
-    std::map<std::string, std::vector<posix::Entry>> byFolder;
+    std::uint64_t runs = 0;  ///< Counts the runs begun, so that the current one is `runs` while it lasts.
+    std::uint64_t uses = 0;
+    std::map<std::string, Listing> byFolder;
+
+    void keep(const std::string& folder, Listing listing) {
+        if (!listing.settled && keepers == 0)
+            return;
+        listing.run = keepers > 0 ? runs : 0;
+        listing.lastUse = ++uses;
+        if (listing.settled && !byFolder.contains(folder) && settledCount() >= kMostSettled)
+            byFolder.erase(std::ranges::min_element(byFolder, {}, [](const auto& kept) {
+                               return kept.second.settled ? kept.second.lastUse : UINT64_MAX;
+                           }));
+        byFolder.insert_or_assign(folder, std::move(listing));
+    }
+
+    std::size_t settledCount() const {
+        return std::ranges::count_if(byFolder, [](const auto& kept) { return kept.second.settled; });
+    }
+
+    /// Keeps only what outlives a run.
+    void endRun() {
+        std::erase_if(byFolder, [](const auto& kept) { return !kept.second.settled; });
+    }
 };
 
 KeptListings& keptListings() {
@@ -102,44 +173,57 @@ KeptListings& keptListings() {
     return *listings;
 }
 
+/// What a kept listing of the folder answers for the leaf: where it shows the leaf as spelled, so that a file
+/// made since has its folder listed anew, and only while the folder's status is as it was. A run looks at
+/// that status once.
+std::optional<bool> keptAnswer(KeptListings& kept, const std::string& folder, const std::string& leaf) {
+    std::unique_lock lock(kept.mutex);
+    auto listed = kept.byFolder.find(folder);
+    if (listed == kept.byFolder.end() || !listed->second.shows(leaf))
+        return std::nullopt;
+    if (kept.keepers == 0 || listed->second.run != kept.runs) {
+        const FileStatus was = listed->second.folder;
+        lock.unlock();
+        const bool unchanged = nativeStatus(folder) == was;
+        lock.lock();
+        listed = kept.byFolder.find(folder);
+        if (!unchanged || listed == kept.byFolder.end() || listed->second.folder != was)
+            return std::nullopt;
+        if (kept.keepers > 0)
+            listed->second.run = kept.runs;
+    }
+    listed->second.lastUse = ++kept.uses;
+    return listed->second.twinned.contains(foldedName(leaf));
+}
+
 /// Whether the folder holds twins of the leaf; nothing, with `errno` set, when it cannot be listed.
 std::optional<bool> holdsTwins(const std::string& folder, const std::string& leaf) {
-    const std::wstring wideLeaf = fromUtf8(leaf);
-    const auto twinsIn = [&](const std::vector<posix::Entry>& entries) {
-        return std::ranges::count_if(entries, [&](const posix::Entry& entry) {
-                   return equalsNameNoCase(entry.name, leaf, wideLeaf);
-               }) > 1;
-    };
     KeptListings& kept = keptListings();
-    {
-        const std::lock_guard lock(kept.mutex);
-        const auto listed = kept.byFolder.find(folder);
-        if (listed != kept.byFolder.end() &&
-            std::ranges::find(listed->second, leaf, &posix::Entry::name) != listed->second.end())
-            return twinsIn(listed->second);
-    }
-    std::optional<std::vector<posix::Entry>> entries = posix::list(folder);
-    if (!entries)
+    if (const std::optional<bool> answer = keptAnswer(kept, folder, leaf))
+        return answer;
+    std::optional<Listing> listing = listForTwins(folder);
+    if (!listing)
         return std::nullopt;
-    const bool twins = twinsIn(*entries);
+    const bool twins = listing->twinned.contains(foldedName(leaf));
     const std::lock_guard lock(kept.mutex);
-    if (kept.keepers > 0)
-        kept.byFolder.insert_or_assign(folder, std::move(*entries));
+    kept.keep(folder, std::move(*listing));
     return twins;
 }
 
 }  // namespace
 
 FolderListingsKept::FolderListingsKept() {
-    const std::lock_guard lock(keptListings().mutex);
-    ++keptListings().keepers;
+    KeptListings& kept = keptListings();
+    const std::lock_guard lock(kept.mutex);
+    if (kept.keepers++ == 0)
+        ++kept.runs;
 }
 
 FolderListingsKept::~FolderListingsKept() {
     KeptListings& kept = keptListings();
     const std::lock_guard lock(kept.mutex);
     if (--kept.keepers == 0)
-        kept.byFolder.clear();
+        kept.endRun();
 }
 
 bool hasTwinInOtherCase(std::wstring_view path) {

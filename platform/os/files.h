@@ -28,12 +28,14 @@ FileStatus fileStatus(std::wstring_view path);
 bool isReadable(std::wstring_view path);
 
 /// True when the file's folder holds two names that equal the file's own without case, as another tool can
-/// make them. The host takes such a name for either file.
+/// make them. The host takes such a name for either file. A folder's listing is kept for later checks while
+/// the folder's status stays as it was, where that status must show every change made since it was listed.
 bool hasTwinInOtherCase(std::wstring_view path);
 
-/// While one lives, on any thread, `hasTwinInOtherCase` lists each folder once: for one run over many
-/// drawings of a large folder. A name that the kept listing does not show as spelled has its folder listed
-/// anew, so a file made meanwhile is checked as before; a twin made meanwhile may be seen either way.
+/// While one lives, on any thread, `hasTwinInOtherCase` lists each folder once and does not look at its status
+/// again: for one run over many drawings of a large folder. A name that the kept listing does not show as
+/// spelled has its folder listed anew, so a file made meanwhile is checked as before; a twin made meanwhile may
+/// be seen either way.
 class [[nodiscard]] FolderListingsKept {
 public:
     FolderListingsKept();
