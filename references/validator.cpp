@@ -6,6 +6,7 @@
 #include "datashortcut/fixer.h"
 #include "manager/access.h"
 #include "platform/base/reference_registry.h"
+#include "platform/os/files.h"
 #include "platform/os/native_path.h"
 #include "platform/os/scope_exit.h"
 #include "references/objects.h"
@@ -93,6 +94,8 @@ bool VrelDataObjectValidator::validate() {
     m_contextual->onProgressStart(run.total);
     {
         const VrelOs::ScopeExit endProgress(VrelProgress::setProgressEnd);
+        // The drawings of a project mostly share a few folders.
+        const VrelOs::FolderListingsKept listings;
         for (const auto& [drawingPath, group] : groupBySourceDrawing(shortcuts)) {
             if (!run.aborted)
                 validateGroup(drawingPath, group, run);
