@@ -66,6 +66,23 @@ TEST(PathText, AllThreeStyles) {
 
 class Files : public Sandbox {};
 
+TEST_F(Files, APathReachesTheDiskInItsNormalFormAndItsNamesAreLookedUpWithoutCase) {
+    const std::pair<std::wstring, std::string> spelled[] = {
+        {L"/a/b.xml", "/a/b.xml"}, {L"/a//b", "/a/b"},   {L"/a/./b", "/a/b"},
+        {L"/a/../b", "/b"},        {L"/a/b/", "/a/b"},   {L"/a\\b", "/a/b"},
+        {L"/a/.b/..c", "/a/.b/..c"}, {L"/a/b/.", "/a/b"}, {L"/a/b/..", "/a"},
+        {L"/", "/"},               {L"/\u00e9t\u00e9/\u00fc", "/\xc3\xa9t\xc3\xa9/\xc3\xbc"},
+    };
+    for (const auto& [path, native] : spelled)
+        EXPECT_EQ(toNativePath(path, NameLookup::AsSpelled), native) << path;
+
+    writeFile(at(L"Plans/Road.drawing"), "x");
+    const std::string root = native(at(L"")).native();
+    for (const wchar_t* const path : {L"Plans/Road.drawing", L"plans/ROAD.drawing", L"./Plans//road.drawing"})
+        EXPECT_EQ(toNativePath(at(path).text()), root + "/Plans/Road.drawing") << path;
+    EXPECT_EQ(toNativePath(at(L"plans/Other.drawing").text()), root + "/Plans/Other.drawing");
+}
+
 TEST_F(Files, OnlyMountedAbsolutePathsReachTheDisk) {
     fs::create_directory(native(at(L"drive")));
     for (const wchar_t* const path : {L"C:\\Terrova Projects", L"\\\\server\\share\\a", L"relative", L""}) {

@@ -56,14 +56,35 @@ std::string spelledIn(std::string folder, const std::vector<std::wstring_view>& 
     return folder;
 }
 
-std::string lookUp(std::string folder, const std::vector<std::wstring_view>& names) {
-    std::string exact = spelledIn(folder, names);
-    if (posix::linkStatus(exact))
-        return exact;
-
+std::string lookUpEachName(std::string folder, const std::vector<std::wstring_view>& names) {
     for (const std::wstring_view name : names)
         folder += '/' + spellingIn(folder, name);
     return folder;
+}
+
+std::string lookUp(const std::string& folder, const std::vector<std::wstring_view>& names) {
+    std::string exact = spelledIn(folder, names);
+    return posix::linkStatus(exact) ? exact : lookUpEachName(folder, names);
+}
+
+/// Whether the path starts at "/" and is normal already: no other separator, no empty name, no "." or "..",
+/// and no separator at its end. Spelled so, it is its own native path.
+bool isNormalFromRoot(std::wstring_view path) {
+    if (path.size() < 2 || path.front() != L'/' || path.back() == L'/')
+        return false;
+    std::size_t nameStart = 1;
+    for (std::size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != L'/') {
+            if (path[i] == L'\\' || path[i] == L'\0')
+                return false;
+            continue;
+        }
+        const std::wstring_view name = path.substr(nameStart, i - nameStart);
+        if (name.empty() || name == L"." || name == L"..")
+            return false;
+        nameStart = i + 1;
+    }
+    return true;
 }
 
 std::wstring absolutePathIn(const char* variable) {
@@ -99,6 +120,14 @@ bool isOnRemoteDrive(std::wstring_view path) {
 }
 
 std::optional<std::string> toNativePath(std::wstring_view path, NameLookup lookup) {
+    // Most paths that reach the disk are of this kind, and most of them exist as spelled.
+    if (lookup != NameLookup::FolderOnly && isNormalFromRoot(path)) {
+        std::string spelled = toUtf8(path);
+        if (lookup == NameLookup::AsSpelled || posix::linkStatus(spelled))
+            return spelled;
+        return lookUpEachName("", namesOf(path));
+    }
+
     const auto drive = mountOf(path);
     if (!drive || path.find(L'\0') != std::wstring_view::npos)
         return std::nullopt;
