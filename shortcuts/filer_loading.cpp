@@ -53,12 +53,12 @@ std::uint64_t signatureOf(const VrelFilename& file, std::int32_t type, const Vre
         .value();
 }
 
-/// Every file listed, in order.
-std::uint64_t digestOfFiles(const std::vector<VrelShortcutReadResult>& results) {
+/// Every file listed, in order, by its signature.
+std::uint64_t digestOfFiles(const std::vector<std::uint64_t>& signatures) {
     Digest digest;
-    for (const VrelShortcutReadResult& result : results)
-        digest.add(result.signature);
-    return digest.add(results.size()).value();
+    for (const std::uint64_t signature : signatures)
+        digest.add(signature);
+    return digest.add(signatures.size()).value();
 }
 
 /// Every field of one pair. A field added to the key or the value belongs here too, or a refresh may keep a
@@ -148,15 +148,20 @@ using SourceDrawings = std::map<std::wstring, VrelSourceDrawingInfo, VrelOs::Les
 using Alignments =
     std::unordered_map<std::wstring_view, VrelShortcutPair, VrelOs::HashNoCase, VrelOs::EqualNoCase>;
 
-/// In the order of the type codes, so that alignments come before what is built on them. The folders are
-/// listed in parallel.
-std::vector<VrelShortcutReadResult> listShortcutFiles(const VrelFilename& shortcutsFolder,
-                                                      const Throttle& throttle) {
+/// In the order of the type codes, so that alignments come before what is built on them.
+std::vector<std::pair<std::int32_t, VrelFilename>> typeFoldersOf(const VrelFilename& shortcutsFolder) {
     std::vector<std::pair<std::int32_t, VrelFilename>> folders;
     for (const auto& [type, name] : activeUtils()->getTypeFolderNames()) {
         if (type != kTypeSurfaceGrid)  // They share the TIN surfaces' folder.
             folders.emplace_back(type, shortcutsFolder + name);
     }
+    return folders;
+}
+
+/// In the order of their folders' types. The folders are listed in parallel.
+std::vector<VrelShortcutReadResult> listShortcutFiles(const VrelFilename& shortcutsFolder,
+                                                      const Throttle& throttle) {
+    const std::vector<std::pair<std::int32_t, VrelFilename>> folders = typeFoldersOf(shortcutsFolder);
     std::vector<std::vector<VrelFilename>> found(folders.size());
     throttle.forEach(folders.size(), [&](std::size_t i) {
         found[i] = VrelFileFinder().find(folders[i].second, L"*.xml", kFindFiles);
@@ -168,6 +173,29 @@ std::vector<VrelShortcutReadResult> listShortcutFiles(const VrelFilename& shortc
             files.push_back({std::move(file), folders[i].first});
     }
     return files;
+}
+
+/// The signatures of the files that a load would list, in its order. The folders are listed in parallel, and
+/// each file's path is put together only on the task that looks at it.
+std::vector<std::uint64_t> signShortcutFiles(const VrelFilename& shortcutsFolder, const Throttle& throttle) {
+    const std::vector<std::pair<std::int32_t, VrelFilename>> folders = typeFoldersOf(shortcutsFolder);
+    std::vector<std::vector<std::wstring>> names(folders.size());
+    throttle.forEach(folders.size(), [&](std::size_t i) {
+        names[i] = VrelFileFinder().findNames(folders[i].second, L"*.xml", kFindFiles);
+    });
+
+    std::vector<std::pair<std::size_t, const std::wstring*>> files;  // Each name with its folder.
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        for (const std::wstring& name : names[i])
+            files.emplace_back(i, &name);
+    }
+    std::vector<std::uint64_t> signatures(files.size());
+    throttle.forEach(files.size(), [&](std::size_t i) {
+        const auto& [type, folder] = folders[files[i].first];
+        const VrelFilename file = folder + *files[i].second;
+        signatures[i] = signatureOf(file, type, VrelOs::fileStatus(file.text()));
+    });
+    return signatures;
 }
 
 /// A copy dropped into the folder of another type must not hide the shortcut where it belongs.
@@ -396,7 +424,11 @@ VrelShortcutList VrelDataObjectFiler::readShortcutFolder(VrelLoadRecord& record)
     throttle.forEach(results.size(), [&](std::size_t i) {
         readShortcutFileTask(*this, onCloud, listed, spellings, results[i]);
     });
-    record.files = digestOfFiles(results);
+    std::vector<std::uint64_t> signatures;
+    signatures.reserve(results.size());
+    for (const VrelShortcutReadResult& result : results)
+        signatures.push_back(result.signature);
+    record.files = digestOfFiles(signatures);
     record.signaturesTrusted =
         std::ranges::all_of(results, [](const VrelShortcutReadResult& result) { return result.settled; });
     std::erase_if(results, [](const VrelShortcutReadResult& result) { return !result.ok; });
@@ -417,11 +449,8 @@ bool VrelDataObjectFiler::isLastLoadUnchanged() const {
         return false;
 
     const Throttle throttle;
-    const std::int64_t listed = nanosecondsNow();
-    std::vector<VrelShortcutReadResult> files = listShortcutFiles(folder, throttle);
-    throttle.forEach(files.size(), [&](std::size_t i) { signListedFile(files[i], listed); });
     // Signatures that had settled then and are the same now have settled still.
-    return digestOfFiles(files) == last->files &&
+    return digestOfFiles(signShortcutFiles(folder, throttle)) == last->files &&
            resolveAsRecorded(last->drawings, VrelDataSharingUtils::getParentFolder(m_projectPath),
                              throttle) &&
            digestOfContent(*m_shortcuts, throttle) == last->content;

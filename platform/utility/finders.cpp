@@ -24,13 +24,32 @@ std::vector<VrelFilename> VrelFileFinder::find(const VrelFilename& folder, std::
     if (!entries)
         return {};
 
-    const FileKind wanted = filter == kFindFolders ? FileKind::Folder : FileKind::File;
     std::vector<VrelFilename> found;
     for (const VrelOs::FolderEntry& entry : *entries) {
-        if (entry.kind == wanted && (!entry.isLink || reportsLinks()) && matches(entry.name, pattern))
+        if (takes(entry, pattern, filter))
             found.push_back(folder + entry.name);
         if (recurses() && entry.kind == FileKind::Folder && !entry.isLink)
             std::ranges::move(find(folder + entry.name, pattern, filter), std::back_inserter(found));
     }
     return found;
+}
+
+std::vector<std::wstring> VrelFileFinder::findNames(const VrelFilename& folder, std::wstring_view pattern,
+                                                    VrelFindFilter filter) const {
+    auto entries = VrelOs::listFolder(folder.text());
+    if (!entries)
+        return {};
+
+    std::vector<std::wstring> found;
+    for (VrelOs::FolderEntry& entry : *entries) {
+        if (takes(entry, pattern, filter))
+            found.push_back(std::move(entry.name));
+    }
+    return found;
+}
+
+bool VrelFileFinder::takes(const VrelOs::FolderEntry& entry, std::wstring_view pattern,
+                           VrelFindFilter filter) const {
+    const VrelOs::FileKind wanted = filter == kFindFolders ? VrelOs::FileKind::Folder : VrelOs::FileKind::File;
+    return entry.kind == wanted && (!entry.isLink || reportsLinks()) && matches(entry.name, pattern);
 }

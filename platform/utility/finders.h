@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/files.h"
 #include "platform/utility/filename.h"
 
 enum VrelFindFilter { kFindFolders = 16, kFindFiles = 32 };
@@ -16,8 +17,13 @@ public:
     /// may hold one "*". A folder that cannot be read yields nothing.
     std::vector<VrelFilename> find(const VrelFilename& folder, std::wstring_view pattern,
                                    VrelFindFilter filter) const;
+    /// The names of what `find` would give of the folder itself, in the same order.
+    std::vector<std::wstring> findNames(const VrelFilename& folder, std::wstring_view pattern,
+                                        VrelFindFilter filter) const;
 
 private:
+    bool takes(const VrelOs::FolderEntry& entry, std::wstring_view pattern, VrelFindFilter filter) const;
+
     virtual bool reportsLinks() const { return true; }
     virtual bool recurses() const { return false; }
 };
