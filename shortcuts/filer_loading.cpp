@@ -29,8 +29,9 @@ namespace {
 struct VrelSourceDrawingInfo;
 
 struct VrelShortcutReadResult {
-    VrelFilename file;              ///< Empty once it is read.
-    std::int32_t type = kTypeNone;  ///< Of the folder that the file lies in.
+    const VrelFilename* folder = nullptr;
+    std::wstring name;              ///< Of the file in its folder; empty once it is read.
+    std::int32_t type = kTypeNone;  ///< Of the folder.
     bool ok = false;
     VrelShortcutPair pair;
     const VrelSourceDrawingInfo* drawing = nullptr;  ///< Its entry among the source drawings, once known.
@@ -128,9 +129,9 @@ std::uint64_t digestOfContent(const VrelShortcutPairContainer& shortcuts, const 
 }
 
 /// Takes the signature of a listed file, and whether it had settled by `since`.
-void signListedFile(VrelShortcutReadResult& result, std::int64_t since) {
-    const VrelOs::FileStatus status = VrelOs::fileStatus(result.file.text());
-    result.signature = signatureOf(result.file, result.type, status);
+void signListedFile(VrelShortcutReadResult& result, const VrelFilename& file, std::int64_t since) {
+    const VrelOs::FileStatus status = VrelOs::fileStatus(file.text());
+    result.signature = signatureOf(file, result.type, status);
     result.settled = hasSettled(status, since);
 }
 
@@ -148,50 +149,45 @@ using SourceDrawings = std::map<std::wstring, VrelSourceDrawingInfo, VrelOs::Les
 using Alignments =
     std::unordered_map<std::wstring_view, VrelShortcutPair, VrelOs::HashNoCase, VrelOs::EqualNoCase>;
 
-/// In the order of the type codes, so that alignments come before what is built on them.
-std::vector<std::pair<std::int32_t, VrelFilename>> typeFoldersOf(const VrelFilename& shortcutsFolder) {
-    std::vector<std::pair<std::int32_t, VrelFilename>> folders;
-    for (const auto& [type, name] : activeUtils()->getTypeFolderNames()) {
-        if (type != kTypeSurfaceGrid)  // They share the TIN surfaces' folder.
-            folders.emplace_back(type, shortcutsFolder + name);
+/// The files of a project's type folders, by name, in the order of the type codes so that alignments come
+/// before what is built on them. The folders are listed in parallel.
+struct ShortcutFolderListing {
+    ShortcutFolderListing(const VrelFilename& shortcutsFolder, const Throttle& throttle) {
+        for (const auto& [type, name] : activeUtils()->getTypeFolderNames()) {
+            if (type != kTypeSurfaceGrid)  // They share the TIN surfaces' folder.
+                folders.emplace_back(type, shortcutsFolder + name);
+        }
+        names.resize(folders.size());
+        throttle.forEach(folders.size(), [&](std::size_t i) {
+            names[i] = VrelFileFinder().findNames(folders[i].second, L"*.xml", kFindFiles);
+        });
     }
-    return folders;
+
+    std::vector<std::pair<std::int32_t, VrelFilename>> folders;  ///< With their types.
+    std::vector<std::vector<std::wstring>> names;                ///< Of each folder.
+};
+
+/// Every listed file, to be read; the paths are put together on the tasks that read them.
+std::vector<VrelShortcutReadResult> resultsFor(ShortcutFolderListing& listing) {
+    std::vector<VrelShortcutReadResult> results;
+    for (std::size_t i = 0; i < listing.folders.size(); ++i) {
+        for (std::wstring& name : listing.names[i])
+            results.push_back({&listing.folders[i].second, std::move(name), listing.folders[i].first});
+    }
+    return results;
 }
 
-/// In the order of their folders' types. The folders are listed in parallel.
-std::vector<VrelShortcutReadResult> listShortcutFiles(const VrelFilename& shortcutsFolder,
-                                                      const Throttle& throttle) {
-    const std::vector<std::pair<std::int32_t, VrelFilename>> folders = typeFoldersOf(shortcutsFolder);
-    std::vector<std::vector<VrelFilename>> found(folders.size());
-    throttle.forEach(folders.size(), [&](std::size_t i) {
-        found[i] = VrelFileFinder().find(folders[i].second, L"*.xml", kFindFiles);
-    });
-
-    std::vector<VrelShortcutReadResult> files;
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-        for (VrelFilename& file : found[i])
-            files.push_back({std::move(file), folders[i].first});
-    }
-    return files;
-}
-
-/// The signatures of the files that a load would list, in its order. The folders are listed in parallel, and
-/// each file's path is put together only on the task that looks at it.
+/// The signatures of the files that a load would list, in its order.
 std::vector<std::uint64_t> signShortcutFiles(const VrelFilename& shortcutsFolder, const Throttle& throttle) {
-    const std::vector<std::pair<std::int32_t, VrelFilename>> folders = typeFoldersOf(shortcutsFolder);
-    std::vector<std::vector<std::wstring>> names(folders.size());
-    throttle.forEach(folders.size(), [&](std::size_t i) {
-        names[i] = VrelFileFinder().findNames(folders[i].second, L"*.xml", kFindFiles);
-    });
-
+    const ShortcutFolderListing listing(shortcutsFolder, throttle);
     std::vector<std::pair<std::size_t, const std::wstring*>> files;  // Each name with its folder.
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-        for (const std::wstring& name : names[i])
+    for (std::size_t i = 0; i < listing.folders.size(); ++i) {
+        for (const std::wstring& name : listing.names[i])
             files.emplace_back(i, &name);
     }
     std::vector<std::uint64_t> signatures(files.size());
     throttle.forEach(files.size(), [&](std::size_t i) {
-        const auto& [type, folder] = folders[files[i].first];
+        const auto& [type, folder] = listing.folders[files[i].first];
         const VrelFilename file = folder + *files[i].second;
         signatures[i] = signatureOf(file, type, VrelOs::fileStatus(file.text()));
     });
@@ -241,9 +237,9 @@ private:
 
 void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::int64_t listed,
                           SharedSpellings& spellings, VrelShortcutReadResult& result) {
-    signListedFile(result, listed);
-    // The value keeps a copy of the path, so the result lets go of its own as soon as it is read.
-    const VrelFilename file = std::exchange(result.file, {});
+    // The value keeps the path, so the result lets go of the name as soon as it is read.
+    const VrelFilename file = *result.folder + std::exchange(result.name, {});
+    signListedFile(result, file, listed);
     try {
         result.ok = store.readShortcutFile(file, result.pair) && result.pair.getHandle() != 0 &&
                     !result.pair.getSourceDrawingPath().empty() &&
@@ -367,7 +363,7 @@ VrelShortcutList merge(std::vector<VrelShortcutReadResult>& results) {
     VrelShortcutList pairs;
     pairs.reserve(results.size());
     Alignments alignments;
-    for (auto& [file, type, ok, pair, drawingOfPair, signature, settled] : results) {
+    for (auto& [folder, name, type, ok, pair, drawingOfPair, signature, settled] : results) {
         const VrelSourceDrawingInfo& drawing = *drawingOfPair;
         setPairCurrent(pair, drawing.exists && pair.getValue()->isAvailable());
         shareDrawingPaths(pair, drawing);
@@ -419,7 +415,8 @@ VrelShortcutList VrelDataObjectFiler::readShortcutFolder(VrelLoadRecord& record)
     const Throttle throttle;
 
     const std::int64_t listed = nanosecondsNow();
-    std::vector<VrelShortcutReadResult> results = listShortcutFiles(folder, throttle);
+    ShortcutFolderListing listing(folder, throttle);  // The results point into it.
+    std::vector<VrelShortcutReadResult> results = resultsFor(listing);
     SharedSpellings spellings;
     throttle.forEach(results.size(), [&](std::size_t i) {
         readShortcutFileTask(*this, onCloud, listed, spellings, results[i]);
