@@ -225,7 +225,9 @@ private:
         }
     };
     struct Equal {
-        bool operator()(const VrelSharedText& a, const VrelSharedText& b) const { return a.text() == b.text(); }
+        bool operator()(const VrelSharedText& a, const VrelSharedText& b) const {
+            return a.text() == b.text();
+        }
     };
     /// Parts of their own, so that the tasks seldom wait for one another.
     struct Part {

@@ -68,10 +68,17 @@ class Files : public Sandbox {};
 
 TEST_F(Files, APathReachesTheDiskInItsNormalFormAndItsNamesAreLookedUpWithoutCase) {
     const std::pair<std::wstring, std::string> spelled[] = {
-        {L"/a/b.xml", "/a/b.xml"}, {L"/a//b", "/a/b"},   {L"/a/./b", "/a/b"},
-        {L"/a/../b", "/b"},        {L"/a/b/", "/a/b"},   {L"/a\\b", "/a/b"},
-        {L"/a/.b/..c", "/a/.b/..c"}, {L"/a/b/.", "/a/b"}, {L"/a/b/..", "/a"},
-        {L"/", "/"},               {L"/\u00e9t\u00e9/\u00fc", "/\xc3\xa9t\xc3\xa9/\xc3\xbc"},
+        {L"/a/b.xml", "/a/b.xml"},
+        {L"/a//b", "/a/b"},
+        {L"/a/./b", "/a/b"},
+        {L"/a/../b", "/b"},
+        {L"/a/b/", "/a/b"},
+        {L"/a\\b", "/a/b"},
+        {L"/a/.b/..c", "/a/.b/..c"},
+        {L"/a/b/.", "/a/b"},
+        {L"/a/b/..", "/a"},
+        {L"/", "/"},
+        {L"/\u00e9t\u00e9/\u00fc", "/\xc3\xa9t\xc3\xa9/\xc3\xbc"},
     };
     for (const auto& [path, native] : spelled)
         EXPECT_EQ(toNativePath(path, NameLookup::AsSpelled), native) << path;

@@ -96,11 +96,11 @@ std::string foldedName(std::string_view name) {
 
 /// What one listing of a folder tells of twins.
 struct Listing {
-    FileStatus folder;             ///< As it was before it was listed.
-    bool settled = false;          ///< Whether any later change of the folder must show in its status.
+    FileStatus folder;               ///< As it was before it was listed.
+    bool settled = false;            ///< Whether any later change of the folder must show in its status.
     std::vector<std::string> names;  ///< Sorted.
     std::set<std::string> twinned;   ///< The folded names that two names or more fold to.
-    std::uint64_t run = 0;           ///< The last run that listed it or found its folder unchanged; 0 for none.
+    std::uint64_t run = 0;  ///< The last run that listed it or found its folder unchanged; 0 for none.
     std::uint64_t lastUse = 0;
 
     bool shows(const std::string& leaf) const { return std::ranges::binary_search(names, leaf); }
@@ -116,9 +116,9 @@ bool hasSettled(const FileStatus& folder, std::int64_t listedAt) {
 }
 
 std::optional<Listing> listForTwins(const std::string& folder) {
-    const std::int64_t listedAt =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    const std::int64_t listedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count();
     Listing listing{nativeStatus(folder)};
     std::optional<std::vector<posix::Entry>> entries = posix::list(folder);
     if (!entries)
@@ -153,8 +153,8 @@ struct KeptListings {
         listing.lastUse = ++uses;
         if (listing.settled && !byFolder.contains(folder) && settledCount() >= kMostSettled)
             byFolder.erase(std::ranges::min_element(byFolder, {}, [](const auto& kept) {
-                               return kept.second.settled ? kept.second.lastUse : UINT64_MAX;
-                           }));
+                return kept.second.settled ? kept.second.lastUse : UINT64_MAX;
+            }));
         byFolder.insert_or_assign(folder, std::move(listing));
     }
 

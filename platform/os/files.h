@@ -32,10 +32,10 @@ bool isReadable(std::wstring_view path);
 /// the folder's status stays as it was, where that status must show every change made since it was listed.
 bool hasTwinInOtherCase(std::wstring_view path);
 
-/// While one lives, on any thread, `hasTwinInOtherCase` lists each folder once and does not look at its status
-/// again: for one run over many drawings of a large folder. A name that the kept listing does not show as
-/// spelled has its folder listed anew, so a file made meanwhile is checked as before; a twin made meanwhile may
-/// be seen either way.
+/// While one lives, on any thread, `hasTwinInOtherCase` lists each folder once and does not look at its
+/// status again: for one run over many drawings of a large folder. A name that the kept listing does not show
+/// as spelled has its folder listed anew, so a file made meanwhile is checked as before; a twin made
+/// meanwhile may be seen either way.
 class [[nodiscard]] FolderListingsKept {
 public:
     FolderListingsKept();

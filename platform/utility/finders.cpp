@@ -50,6 +50,7 @@ std::vector<std::wstring> VrelFileFinder::findNames(const VrelFilename& folder, 
 
 bool VrelFileFinder::takes(const VrelOs::FolderEntry& entry, std::wstring_view pattern,
                            VrelFindFilter filter) const {
-    const VrelOs::FileKind wanted = filter == kFindFolders ? VrelOs::FileKind::Folder : VrelOs::FileKind::File;
+    const VrelOs::FileKind wanted =
+        filter == kFindFolders ? VrelOs::FileKind::Folder : VrelOs::FileKind::File;
     return entry.kind == wanted && (!entry.isLink || reportsLinks()) && matches(entry.name, pattern);
 }
