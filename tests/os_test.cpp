@@ -24,6 +24,28 @@ TEST(Text, CaseCoversUnicodeAndRawBytesSurvive) {
         EXPECT_EQ(toUtf8(fromUtf8(bytes)), bytes);
 }
 
+TEST(Text, TextsCompareWithoutCaseAsTheirFoldedForms) {
+    // Texts over a few letters that fold alike, with and without a long beginning, so that a difference falls
+    // at every place.
+    const std::wstring letters = L"aAb\u00e9\u00c9\u212Ak";
+    std::vector<std::wstring> endings = {L""};
+    for (std::size_t from = 0; endings.size() < 400; ++from) {
+        for (const wchar_t letter : letters)
+            endings.push_back(endings[from] + letter);
+    }
+    std::vector<std::pair<std::wstring, std::wstring>> texts;  // With their folded forms.
+    for (const std::wstring& ending : endings) {
+        for (const std::wstring beginning : {L"", L"/w/Pr\u00c9j"}) {
+            const std::wstring text = beginning + ending;
+            texts.emplace_back(text, foldCase(text));
+        }
+    }
+    for (const auto& [a, aFolded] : texts) {
+        for (const auto& [b, bFolded] : texts)
+            ASSERT_EQ(compareNoCase(a, b) <=> 0, aFolded.compare(bFolded) <=> 0) << a << L" " << b;
+    }
+}
+
 TEST(Text, TextsEqualWithoutCaseHashAlike) {
     const std::pair<const wchar_t*, const wchar_t*> alike[] = {{L"", L""},
                                                                {L"Road", L"rOAD"},

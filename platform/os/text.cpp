@@ -4,6 +4,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace VrelOs {
 namespace {
@@ -68,7 +69,12 @@ int compareNoCase(std::wstring_view a, std::wstring_view b) {
     if (a.data() == b.data() && a.size() == b.size())
         return 0;
     const std::size_t shared = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < shared; ++i) {
+    // Paths compared here mostly share a long beginning, which needs no folding.
+    constexpr std::size_t kRun = 4;
+    std::size_t i = 0;
+    while (i + kRun <= shared && std::memcmp(a.data() + i, b.data() + i, kRun * sizeof(wchar_t)) == 0)
+        i += kRun;
+    for (; i < shared; ++i) {
         if (a[i] == b[i])
             continue;
         const wchar_t left = fold(a[i]);
