@@ -211,11 +211,15 @@ public:
         return *part.texts.insert(text).first;
     }
 
+    /// Where memory runs out, the pair keeps texts of its own, which are as good.
     void shareDrawingPaths(VrelShortcutPair& pair) {
-        VrelDataShortcutKey& key = *pair.getKey();
-        key.setSourceDrawingPath(share(key.sharedSourceDrawingPath()));
-        key.setRelativeSourcePath(share(key.sharedRelativeSourcePath()));
-        pair.getValue()->setSourceDrawingPath(key.sharedSourceDrawingPath());
+        try {
+            VrelDataShortcutKey& key = *pair.getKey();
+            key.setSourceDrawingPath(share(key.sharedSourceDrawingPath()));
+            key.setRelativeSourcePath(share(key.sharedRelativeSourcePath()));
+            pair.getValue()->setSourceDrawingPath(key.sharedSourceDrawingPath());
+        } catch (const std::bad_alloc&) {
+        }
     }
 
 private:
@@ -246,10 +250,10 @@ void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::i
         result.ok = store.readShortcutFile(file, result.pair) && result.pair.getHandle() != 0 &&
                     !result.pair.getSourceDrawingPath().empty() &&
                     belongsInFolderOf(result.pair.getType(), result.type);
-        if (result.ok)
-            spellings.shareDrawingPaths(result.pair);
         if (onCloud)
             VrelWqAPIWrapper().FileClosedWithinRunningProcess(file.text());
+        if (result.ok)
+            spellings.shareDrawingPaths(result.pair);
     } catch (const std::exception& error) {
         logMessage(fmt::sprintf(L"Exception occurred when loading the data shortcut object from file: %s. %s",
                                 file.text(), VrelOs::fromUtf8(error.what())),

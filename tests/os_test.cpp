@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <fstream>
 #include <unordered_set>
 
 #include "platform/base/shortcut_element.h"
@@ -131,6 +134,40 @@ TEST_F(Files, OnlyMountedAbsolutePathsReachTheDisk) {
     mount(L"\\\\server\\share", at(L"share").text());
     EXPECT_EQ(saveFile(L"//server/share/a.txt", "shared"), SaveResult::Saved);
     EXPECT_EQ(contentOf(at(L"share/a.txt")), "shared");
+}
+
+/// A host may run in a locale where the capital I lowers to a letter of its own, as the Turkish one does.
+TEST_F(Files, TwinsAreTheSameInEveryLocale) {
+    const fs::path locales = native(at(L"locales"));
+    fs::create_directory(locales);
+    for (const char* const charmap : {"UTF-8", "ISO-8859-9"}) {
+        const std::string make = "localedef -i tr_TR -f " + std::string(charmap) + " '" + locales.native() +
+                                 "/tr_TR." + charmap + "' >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0)
+            GTEST_SKIP() << "this machine cannot make a Turkish locale";
+    }
+    ::setenv("LOCPATH", locales.c_str(), /*overwrite=*/1);
+    struct Case {
+        const char* locale;
+        std::vector<std::string> names;
+        std::string checked;
+        bool twins;
+    };
+    const Case cases[] = {
+        {"tr_TR.UTF-8", {"SI", "\xC5\xBFI"}, "SI", true},  // The long s folds to s.
+        {"tr_TR.ISO-8859-9", {"I", "\xFD"}, "I", false},   // A byte that is no UTF-8 is no letter.
+    };
+    for (const Case& checked : cases) {
+        const fs::path folder = native(at(fromUtf8(checked.locale)));
+        fs::create_directory(folder);
+        for (const std::string& name : checked.names)
+            std::ofstream(folder / name) << "x";
+        ASSERT_NE(std::setlocale(LC_CTYPE, checked.locale), nullptr) << checked.locale;
+        EXPECT_EQ(hasTwinInOtherCase(fromUtf8((folder / checked.checked).native())), checked.twins)
+            << checked.locale;
+        std::setlocale(LC_CTYPE, "C");
+    }
+    ::unsetenv("LOCPATH");
 }
 
 TEST_F(Files, ASaveKeepsPermissionsAndLinks) {

@@ -83,13 +83,13 @@ bool isAscii(std::string_view name) {
 }
 
 /// The name as its twins share it: folded, as UTF-8. Most names of a folder are plain ASCII, which folds byte
-/// by byte without decoding.
+/// by byte without decoding, as `foldCase` folds it whatever the locale.
 std::string foldedName(std::string_view name) {
     if (!isAscii(name))
         return toUtf8(foldCase(fromUtf8(name)));
     std::string folded(name);
     std::ranges::transform(folded, folded.begin(), [](char c) {
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     });
     return folded;
 }
@@ -145,21 +145,29 @@ struct KeptListings {
     std::uint64_t runs = 0;  ///< Counts the runs begun, so that the current one is `runs` while it lasts.
     std::uint64_t uses = 0;
     std::map<std::string, Listing> byFolder;
+    std::size_t settled = 0;  ///< Of those kept.
 
     void keep(const std::string& folder, Listing listing) {
         if (!listing.settled && keepers == 0)
             return;
+        forget(byFolder.find(folder));
+        if (listing.settled) {
+            while (settled >= kMostSettled)
+                forget(std::ranges::min_element(byFolder, {}, [](const auto& kept) {
+                    return kept.second.settled ? kept.second.lastUse : UINT64_MAX;
+                }));
+            ++settled;
+        }
         listing.run = keepers > 0 ? runs : 0;
         listing.lastUse = ++uses;
-        if (listing.settled && !byFolder.contains(folder) && settledCount() >= kMostSettled)
-            byFolder.erase(std::ranges::min_element(byFolder, {}, [](const auto& kept) {
-                return kept.second.settled ? kept.second.lastUse : UINT64_MAX;
-            }));
-        byFolder.insert_or_assign(folder, std::move(listing));
+        byFolder.emplace(folder, std::move(listing));
     }
 
-    std::size_t settledCount() const {
-        return std::ranges::count_if(byFolder, [](const auto& kept) { return kept.second.settled; });
+    void forget(std::map<std::string, Listing>::iterator kept) {
+        if (kept == byFolder.end())
+            return;
+        settled -= kept->second.settled ? 1 : 0;
+        byFolder.erase(kept);
     }
 
     /// Keeps only what outlives a run.
