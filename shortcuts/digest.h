@@ -33,12 +33,7 @@ private:
 /// left as it is by another write: the coarsest timestamps that project shares keep.
 constexpr std::chrono::seconds kSignatureSettling{2};
 
-/// As file times count.
-inline std::int64_t nanosecondsNow() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
+using VrelOs::nanosecondsNow;
 
 /// Whether a file was found, and last changed long enough before `since` that no write can since have left
 /// its signature as it was.

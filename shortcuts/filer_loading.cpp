@@ -234,11 +234,12 @@ private:
         }
     };
     /// Parts of their own, so that the tasks seldom wait for one another.
+    static constexpr std::size_t kParts = 32;
     struct Part {
         std::mutex mutex;
         std::unordered_set<VrelSharedText, Hash, Equal> texts;
     };
-    std::array<Part, 32> m_parts;
+    std::array<Part, kParts> m_parts;
 };
 
 void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::int64_t listed,

@@ -10,6 +10,7 @@
 #include "platform/os/native_path.h"
 #include "platform/os/path_text.h"
 #include "platform/os/registry.h"
+#include "platform/os/scope_exit.h"
 #include "platform/utility/finders.h"
 #include "tests/support/sandbox.h"
 
@@ -147,6 +148,10 @@ TEST_F(Files, TwinsAreTheSameInEveryLocale) {
             GTEST_SKIP() << "this machine cannot make a Turkish locale";
     }
     ::setenv("LOCPATH", locales.c_str(), /*overwrite=*/1);
+    const VrelOs::ScopeExit restore([] {
+        std::setlocale(LC_CTYPE, "C");
+        ::unsetenv("LOCPATH");
+    });
     struct Case {
         const char* locale;
         std::vector<std::string> names;
@@ -167,7 +172,6 @@ TEST_F(Files, TwinsAreTheSameInEveryLocale) {
             << checked.locale;
         std::setlocale(LC_CTYPE, "C");
     }
-    ::unsetenv("LOCPATH");
 }
 
 TEST_F(Files, ASaveKeepsPermissionsAndLinks) {

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <map>
@@ -66,6 +65,12 @@ bool isSpelledOtherwise() { return errno == ENOENT || errno == ENOTDIR; }
 
 }  // namespace
 
+std::int64_t nanosecondsNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 FileStatus fileStatus(std::wstring_view path) {
     // The path as spelled answers most calls at the cost of one; the lookup is needed only for the rest.
     if (const auto spelled = toNativePath(path, NameLookup::AsSpelled)) {
@@ -109,16 +114,16 @@ struct Listing {
 /// A change of a folder moves its change time to the clock's current tick, which is at most this long on
 /// file systems with times finer than a second; others are taken to count in steps of up to 2 s.
 bool hasSettled(const FileStatus& folder, std::int64_t listedAt) {
-    constexpr std::int64_t kFineTick = 50'000'000;
-    constexpr std::int64_t kCoarseTick = 2'000'000'000;
-    const bool fine = folder.changeTime % 1'000'000'000 != 0;
+    using std::chrono::nanoseconds;
+    constexpr std::int64_t kFineTick = nanoseconds(std::chrono::milliseconds(50)).count();
+    constexpr std::int64_t kCoarseTick = nanoseconds(std::chrono::seconds(2)).count();
+    constexpr std::int64_t kSecond = nanoseconds(std::chrono::seconds(1)).count();
+    const bool fine = folder.changeTime % kSecond != 0;
     return folder.kind == FileKind::Folder && folder.changeTime < listedAt - (fine ? kFineTick : kCoarseTick);
 }
 
 std::optional<Listing> listForTwins(const std::string& folder) {
-    const std::int64_t listedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                      std::chrono::system_clock::now().time_since_epoch())
-                                      .count();
+    const std::int64_t listedAt = nanosecondsNow();
     Listing listing{nativeStatus(folder)};
     std::optional<std::vector<posix::Entry>> entries = posix::list(folder);
     if (!entries)

@@ -25,6 +25,8 @@ struct FileStatus {
 };
 
 FileStatus fileStatus(std::wstring_view path);
+/// The time now, as file times count it: in nanoseconds.
+std::int64_t nanosecondsNow();
 bool isReadable(std::wstring_view path);
 
 /// True when the file's folder holds two names that equal the file's own without case, as another tool can
@@ -32,8 +34,9 @@ bool isReadable(std::wstring_view path);
 /// the folder's status stays as it was, where that status must show every change made since it was listed.
 bool hasTwinInOtherCase(std::wstring_view path);
 
-/// While one lives, on any thread, `hasTwinInOtherCase` lists each folder once and does not look at its
-/// status again: for one run over many drawings of a large folder. A name that the kept listing does not show
+/// While one lives, on any thread, `hasTwinInOtherCase` lists each folder at most once, or looks once at the
+/// status of a folder whose listing was kept from before, and then trusts that listing: for one run over many
+/// drawings of a large folder. A name that the kept listing does not show
 /// as spelled has its folder listed anew, so a file made meanwhile is checked as before; a twin made
 /// meanwhile may be seen either way.
 class [[nodiscard]] FolderListingsKept {
