@@ -117,6 +117,18 @@ void releaseInParallel(VrelShortcutList& pairs) {
     }
 }
 
+/// Asks for the object to be brought into this thread's caches, and answers at once.
+template <class Object>
+void fetchAhead(const Object* object) {
+    constexpr std::size_t kCacheLine = 64;
+    if (!object)
+        return;
+    const char* const start = reinterpret_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < sizeof(Object); offset += kCacheLine)
+        __builtin_prefetch(start + offset);
+    __builtin_prefetch(start + sizeof(Object) - 1);
+}
+
 }  // namespace
 
 bool VrelShortcutPairContainer::add(const VrelShortcutPair& pair) {
@@ -126,6 +138,26 @@ bool VrelShortcutPairContainer::add(const VrelShortcutPair& pair) {
         ++m_changes;
     }
     return added;
+}
+
+void VrelShortcutPairContainer::addAll(const VrelShortcutList& pairs) {
+    // Storing a pair waits on every miss in what the indices read of it, and pairs read on other threads
+    // are mostly out of this one's caches. So that is fetched ahead while the pairs before it are stored:
+    // first the key and the value, then, once they have come, the texts that only the pair holds.
+    constexpr std::size_t kObjectsAhead = 8;
+    constexpr std::size_t kTextsAhead = 4;
+    m_typeRanks.reserve(m_typeRanks.size() + pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (i + kObjectsAhead < pairs.size()) {
+            fetchAhead(pairs[i + kObjectsAhead].getKey().get());
+            fetchAhead(pairs[i + kObjectsAhead].getValue().get());
+        }
+        if (i + kTextsAhead < pairs.size()) {
+            __builtin_prefetch(pairs[i + kTextsAhead].getName().data());
+            __builtin_prefetch(pairs[i + kTextsAhead].getRecordedPath().data());
+        }
+        add(pairs[i]);
+    }
 }
 
 void VrelShortcutPairContainer::remove(const VrelShortcutPair& pair) {

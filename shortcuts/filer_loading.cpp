@@ -481,8 +481,7 @@ void VrelDataObjectFiler::loadOrKeep(const std::function<void()>* beforeReading)
     VrelOs::returnFreeMemory();
     auto record = std::make_unique<VrelLoadRecord>();
     record->projectFolder = m_projectPath.text();
-    for (const VrelShortcutPair& pair : readShortcutFolder(*record))
-        m_shortcuts->add(pair);
+    m_shortcuts->addAll(readShortcutFolder(*record));
     record->storeChanges = m_shortcuts->changeCount();
     record->content = digestOfContent(*m_shortcuts, Throttle());
     m_lastLoad = std::move(record);

@@ -31,20 +31,29 @@ using PairIndex = boost::multi_index::ordered_non_unique<
     boost::multi_index::tag<Tag>, boost::multi_index::const_mem_fun<VrelShortcutPair, Key, Accessor>>;
 
 /// Drawing paths without case and without a trailing separator, so that one key finds every spelling that
-/// names one drawing.
+/// names one drawing. A stored pair's path is hashed once for all the pairs that share it.
 struct DrawingPathHash {
-    std::size_t operator()(std::wstring_view path) const {
-        return VrelOs::hashNoCase(VrelOs::withoutTrailingSeparator(path));
-    }
+    std::size_t operator()(const VrelSharedText& path) const { return path.pathHash(); }
+    std::size_t operator()(std::wstring_view path) const { return VrelOs::hashPathNoCase(path); }
 };
 struct DrawingPathEqual {
+    bool operator()(const VrelSharedText& a, const VrelSharedText& b) const {
+        return a.isSameAs(b) || (*this)(a.text(), b.text());
+    }
+    bool operator()(std::wstring_view a, const VrelSharedText& b) const { return (*this)(a, b.text()); }
+    bool operator()(const VrelSharedText& a, std::wstring_view b) const { return (*this)(a.text(), b); }
     bool operator()(std::wstring_view a, std::wstring_view b) const {
         return VrelOs::equalsNoCase(VrelOs::withoutTrailingSeparator(a), VrelOs::withoutTrailingSeparator(b));
     }
 };
 
-using DrawingPath = boost::multi_index::const_mem_fun<VrelShortcutPair, const std::wstring&,
-                                                      &VrelShortcutPair::getSourceDrawingPath>;
+using DrawingPath = boost::multi_index::const_mem_fun<VrelShortcutPair, const VrelSharedText&,
+                                                      &VrelShortcutPair::sharedSourceDrawingPath>;
+
+/// Orders as `std::less`, without comparing a text with itself: the pairs of one class share its name.
+struct LessSharedText {
+    bool operator()(const std::wstring& a, const std::wstring& b) const { return &a != &b && a < b; }
+};
 
 /// One object of one drawing, found without walking the pairs of its handle in every other drawing, nor
 /// every pair of its drawing.
@@ -66,7 +75,11 @@ struct VrelShortcutPairContainer
                   boost::multi_index::tag<ByDrawingAndHandle>, DrawingAndHandle,
                   boost::multi_index::composite_key_hash<DrawingPathHash, std::hash<ZkDbHandle>>,
                   boost::multi_index::composite_key_equal_to<DrawingPathEqual, std::equal_to<ZkDbHandle>>>,
-              PairIndex<ByClassName, const std::wstring&, &VrelShortcutPair::getClassName>,
+              boost::multi_index::ordered_non_unique<
+                  boost::multi_index::tag<ByClassName>,
+                  boost::multi_index::const_mem_fun<VrelShortcutPair, const std::wstring&,
+                                                    &VrelShortcutPair::getClassName>,
+                  LessSharedText>,
               PairIndex<ByValueType, std::int32_t, &VrelShortcutPair::getType>,
               PairIndex<ByObjectHandle, ZkDbHandle, &VrelShortcutPair::getHandle>,
               PairIndex<ByKeyCurrent, bool, &VrelShortcutPair::isKeyCurrent>,
@@ -80,6 +93,8 @@ struct VrelShortcutPairContainer
     /// few pairs found through another index can be put in that order without walking the type. Store and
     /// change pairs only through them.
     bool add(const VrelShortcutPair& pair);
+    /// Adds each in turn: for a load, whose pairs were read on other threads.
+    void addAll(const VrelShortcutList& pairs);
     void remove(const VrelShortcutPair& pair);
     void removeAll();
     template <class Change, class Restore>

@@ -84,9 +84,10 @@ TEST_F(Store, AnswersThroughEveryIndex) {
 TEST_F(Store, FindsADrawingsShortcutsInPairOrderUnderEverySpellingAndAfterAReplacement) {
     const VrelShortcutPair road = stored(L"Road");
     VrelDataShortcutKey moved = *road.getKey();
-    moved.setSourceDrawingPath(L"/elsewhere.drawing");
+    // Stored with the separator that the lookups below mostly leave out.
+    moved.setSourceDrawingPath(L"/elsewhere.drawing/");
     VrelDataShortcutValue movedValue = *road.getValue();
-    movedValue.setSourceDrawingPath(L"/elsewhere.drawing");
+    movedValue.setSourceDrawingPath(L"/elsewhere.drawing/");
     ASSERT_TRUE(store.replaceShortcut(road, &moved, &movedValue));
 
     const auto expected = [this](const std::wstring& path) {

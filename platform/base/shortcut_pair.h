@@ -24,6 +24,7 @@ public:
 
     const std::wstring& getName() const { return value().getName(); }
     const std::wstring& getSourceDrawingPath() const { return key().getSourceDrawingPath(); }
+    const VrelSharedText& sharedSourceDrawingPath() const { return key().sharedSourceDrawingPath(); }
     const std::wstring& getClassName() const { return key().getClassName(); }
     const std::wstring& getRecordedPath() const { return key().getRecordedPath(); }
     std::int32_t getType() const { return value().getType(); }

@@ -101,6 +101,8 @@ std::wstring_view withoutTrailingSeparator(std::wstring_view path) {
     return path;
 }
 
+std::size_t hashPathNoCase(std::wstring_view path) { return hashNoCase(withoutTrailingSeparator(path)); }
+
 std::optional<std::wstring> relativePath(std::wstring_view fromFolder, std::wstring_view toFile) {
     if (!isAbsolutePath(fromFolder) || !equalsNoCase(normalizedRootOf(fromFolder), normalizedRootOf(toFile)))
         return std::nullopt;

@@ -31,6 +31,9 @@ std::wstring normalizePath(std::wstring_view path);
 /// Drops one trailing separator, unless it is the root's.
 std::wstring_view withoutTrailingSeparator(std::wstring_view path);
 
+/// Without case and without a trailing separator, so that every spelling of one path hashes alike.
+std::size_t hashPathNoCase(std::wstring_view path);
+
 /// The way from a folder to a file, as ".\P1\a.drawing" or "..\b.drawing"; nothing when the two do not
 /// share a root.
 std::optional<std::wstring> relativePath(std::wstring_view fromFolder, std::wstring_view toFile);
