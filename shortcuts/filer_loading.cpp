@@ -152,19 +152,49 @@ using Alignments =
 /// The files of a project's type folders, by name, in the order of the type codes so that alignments come
 /// before what is built on them. The folders are listed in parallel.
 struct ShortcutFolderListing {
-    ShortcutFolderListing(const VrelFilename& shortcutsFolder, const Throttle& throttle) {
+    /// A folder that a record shows as it stands now, and as settled then, is not listed again: its names are
+    /// taken from the record.
+    ShortcutFolderListing(const VrelFilename& shortcutsFolder, const Throttle& throttle,
+                          const std::vector<VrelLoadRecord::Folder>& recorded = {}) {
         for (const auto& [type, name] : activeUtils()->getTypeFolderNames()) {
             if (type != kTypeSurfaceGrid)  // They share the TIN surfaces' folder.
                 folders.emplace_back(type, shortcutsFolder + name);
         }
         names.resize(folders.size());
+        listed.resize(folders.size());
         throttle.forEach(folders.size(), [&](std::size_t i) {
-            names[i] = VrelFileFinder().findNames(folders[i].second, L"*.xml", kFindFiles);
+            const std::int64_t since = nanosecondsNow();
+            listed[i].status = VrelOs::fileStatus(folders[i].second.text());
+            listed[i].settled = hasSettled(listed[i].status, since);
+            const VrelLoadRecord::Folder* const before = i < recorded.size() ? &recorded[i] : nullptr;
+            if (before && before->settled && before->status == listed[i].status)
+                names[i] = namesIn(before->names);
+            else
+                names[i] = VrelFileFinder().findNames(folders[i].second, L"*.xml", kFindFiles);
+        });
+    }
+
+    /// Keeps the names of each folder in its record, in parallel.
+    void noteNames(const Throttle& throttle) {
+        throttle.forEach(folders.size(), [&](std::size_t i) {
+            for (const std::wstring& name : names[i])
+                (listed[i].names += VrelOs::toUtf8(name)) += '\0';
         });
     }
 
     std::vector<std::pair<std::int32_t, VrelFilename>> folders;  ///< With their types.
     std::vector<std::vector<std::wstring>> names;                ///< Of each folder.
+    std::vector<VrelLoadRecord::Folder> listed;                  ///< Each folder's record.
+
+private:
+    static std::vector<std::wstring> namesIn(std::string_view noted) {
+        std::vector<std::wstring> found;
+        for (std::size_t end = noted.find('\0'); end != std::string_view::npos; end = noted.find('\0')) {
+            found.push_back(VrelOs::fromUtf8(noted.substr(0, end)));
+            noted.remove_prefix(end + 1);
+        }
+        return found;
+    }
 };
 
 /// Every listed file, to be read; the paths are put together on the tasks that read them.
@@ -178,8 +208,9 @@ std::vector<VrelShortcutReadResult> resultsFor(ShortcutFolderListing& listing) {
 }
 
 /// The signatures of the files that a load would list, in its order.
-std::vector<std::uint64_t> signShortcutFiles(const VrelFilename& shortcutsFolder, const Throttle& throttle) {
-    const ShortcutFolderListing listing(shortcutsFolder, throttle);
+std::vector<std::uint64_t> signShortcutFiles(const VrelFilename& shortcutsFolder, const Throttle& throttle,
+                                             const std::vector<VrelLoadRecord::Folder>& recorded) {
+    const ShortcutFolderListing listing(shortcutsFolder, throttle, recorded);
     std::vector<std::pair<std::size_t, const std::wstring*>> files;  // Each name with its folder.
     for (std::size_t i = 0; i < listing.folders.size(); ++i) {
         for (const std::wstring& name : listing.names[i])
@@ -423,6 +454,8 @@ VrelShortcutList VrelDataObjectFiler::readShortcutFolder(VrelLoadRecord& record)
 
     const std::int64_t listed = nanosecondsNow();
     ShortcutFolderListing listing(folder, throttle);  // The results point into it.
+    listing.noteNames(throttle);  // For a refresh, which lists only the folders that have changed since.
+    record.folders = std::move(listing.listed);
     std::vector<VrelShortcutReadResult> results = resultsFor(listing);
     SharedSpellings spellings;
     throttle.forEach(results.size(), [&](std::size_t i) {
@@ -454,7 +487,7 @@ bool VrelDataObjectFiler::isLastLoadUnchanged() const {
 
     const Throttle throttle;
     // Signatures that had settled then and are the same now have settled still.
-    return digestOfFiles(signShortcutFiles(folder, throttle)) == last->files &&
+    return digestOfFiles(signShortcutFiles(folder, throttle, last->folders)) == last->files &&
            resolveAsRecorded(last->drawings, VrelDataSharingUtils::getParentFolder(m_projectPath),
                              throttle) &&
            digestOfContent(*m_shortcuts, throttle) == last->content;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/shared_text.h"
+#include "platform/os/files.h"
 
 namespace VrelDataSharing {
 
@@ -25,7 +26,18 @@ struct VrelLoadRecord {
         const std::wstring& stated() const { return statedIsResolved ? resolvedPath.text() : statedPath; }
     };
 
+    /// One type folder as the load listed it, so that a refresh need not list it again while it stands as
+    /// it was.
+    struct Folder {
+        VrelOs::FileStatus status;  ///< Taken before it was listed.
+        /// Whether its last change came so long before the listing that any later one must show in the
+        /// status.
+        bool settled = false;
+        std::string names;  ///< In UTF-8 and in the order of listing, each followed by a null character.
+    };
+
     std::wstring projectFolder;
+    std::vector<Folder> folders;  ///< In the order of listing.
     /// Of every listed file, in the order of listing: its path and its signature (size, file number and
     /// change time in nanoseconds, which every write and rename moves on).
     std::uint64_t files = 0;
