@@ -129,8 +129,8 @@ std::uint64_t digestOfContent(const VrelShortcutPairContainer& shortcuts, const 
 }
 
 /// Takes the signature of a listed file, and whether it had settled by `since`.
-void signListedFile(VrelShortcutReadResult& result, const VrelFilename& file, std::int64_t since) {
-    const VrelOs::FileStatus status = VrelOs::fileStatus(file.text());
+void signListedFile(VrelShortcutReadResult& result, const VrelFilename& file,
+                    const VrelOs::FileStatus& status, std::int64_t since) {
     result.signature = signatureOf(file, result.type, status);
     result.settled = hasSettled(status, since);
 }
@@ -277,9 +277,11 @@ void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::i
                           SharedSpellings& spellings, VrelShortcutReadResult& result) {
     // The value keeps the path, so the result lets go of the name as soon as it is read.
     const VrelFilename file = *result.folder + std::exchange(result.name, {});
-    signListedFile(result, file, listed);
+    // Taken as the file is opened, before it is read, so that a later write shows in the signature. A file
+    // that cannot be opened is signed as it stands.
+    VrelOs::FileStatus status;
     try {
-        result.ok = store.readShortcutFile(file, result.pair) && result.pair.getHandle() != 0 &&
+        result.ok = store.readShortcutFile(file, result.pair, &status) && result.pair.getHandle() != 0 &&
                     !result.pair.getSourceDrawingPath().empty() &&
                     belongsInFolderOf(result.pair.getType(), result.type);
         if (onCloud)
@@ -291,6 +293,7 @@ void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::i
                                 file.text(), VrelOs::fromUtf8(error.what())),
                    kLogError);
     }
+    signListedFile(result, file, status.exists() ? status : VrelOs::fileStatus(file.text()), listed);
 }
 
 const std::wstring& lookupPathOf(const VrelShortcutPair& pair) {

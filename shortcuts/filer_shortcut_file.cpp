@@ -84,9 +84,10 @@ bool VrelDataObjectFiler::writeShortcutFile(const VrelFilename& file, const Vrel
     return false;
 }
 
-bool VrelDataObjectFiler::readShortcutFile(const VrelFilename& file, VrelShortcutPair& pair) const {
+bool VrelDataObjectFiler::readShortcutFile(const VrelFilename& file, VrelShortcutPair& pair,
+                                           VrelOs::FileStatus* readFrom) const {
     VrelXmlDocument document;
-    if (!document.load(file))
+    if (!document.load(file, readFrom))
         return false;
     if (!pair.isValid())
         pair = VrelShortcutPair(VrelDataShortcutKey(), VrelDataShortcutValue());

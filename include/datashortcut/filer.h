@@ -7,6 +7,7 @@
 
 #include "datashortcut/filer_contextual.h"
 #include "datashortcut/folder.h"
+#include "platform/os/files.h"
 
 namespace VrelDataSharing {
 
@@ -142,8 +143,10 @@ public:
     VREL_INTERNAL void forgetShortcut(const VrelShortcutPair& pair);
 
     VREL_INTERNAL bool writeShortcutFile(const VrelFilename& file, const VrelShortcutPair& pair) const;
-    /// May run on many threads at once.
-    VREL_INTERNAL bool readShortcutFile(const VrelFilename& file, VrelShortcutPair& pair) const;
+    /// May run on many threads at once. `readFrom`, where given, takes the status of the file as it was
+    /// opened, before it was read; it is left alone where the file could not be opened.
+    VREL_INTERNAL bool readShortcutFile(const VrelFilename& file, VrelShortcutPair& pair,
+                                        VrelOs::FileStatus* readFrom = nullptr) const;
     VREL_INTERNAL VrelFilename makeShortcutFilePath(const VrelShortcutPair& pair) const;
     VREL_INTERNAL bool rebaseShortcutFile(VrelFilename& file) const;
 
