@@ -35,8 +35,8 @@ struct VrelShortcutReadResult {
     bool ok = false;
     VrelShortcutPair pair;
     const VrelSourceDrawingInfo* drawing = nullptr;  ///< Its entry among the source drawings, once known.
-    /// Of the file as it was listed, and whether it had settled, both taken before it is read so that a later
-    /// write shows in them.
+    /// Of the file as it was opened, and whether it had settled, both taken before it was read so that a
+    /// later write shows in them.
     std::uint64_t signature = 0;
     bool settled = false;
 };
@@ -162,23 +162,34 @@ struct ShortcutFolderListing {
         }
         names.resize(folders.size());
         listed.resize(folders.size());
+        // The folders come in the order of the type table, which the record's folders share.
         throttle.forEach(folders.size(), [&](std::size_t i) {
             const std::int64_t since = nanosecondsNow();
-            listed[i].status = VrelOs::fileStatus(folders[i].second.text());
-            listed[i].settled = hasSettled(listed[i].status, since);
+            VrelLoadRecord::Folder& folder = listed[i];
+            folder.status = VrelOs::fileStatus(folders[i].second.text());
             const VrelLoadRecord::Folder* const before = i < recorded.size() ? &recorded[i] : nullptr;
-            if (before && before->settled && before->status == listed[i].status)
+            if (before && before->settled && before->status == folder.status) {
                 names[i] = namesIn(before->names);
-            else
-                names[i] = VrelFileFinder().findNames(folders[i].second, L"*.xml", kFindFiles);
+                folder.settled = true;
+            } else {
+                bool plain = false;
+                names[i] = VrelFileFinder().findNames(folders[i].second, L"*.xml", kFindFiles, &plain);
+                folder.settled = plain && hasSettled(folder.status, since);
+            }
         });
     }
 
-    /// Keeps the names of each folder in its record, in parallel.
+    /// Keeps the names of each folder in its record, in parallel. Short of memory, a folder keeps none, and
+    /// a refresh lists it again.
     void noteNames(const Throttle& throttle) {
         throttle.forEach(folders.size(), [&](std::size_t i) {
-            for (const std::wstring& name : names[i])
-                (listed[i].names += VrelOs::toUtf8(name)) += '\0';
+            try {
+                for (const std::wstring& name : names[i])
+                    (listed[i].names += VrelOs::toUtf8(name)) += '\0';
+            } catch (const std::bad_alloc&) {
+                listed[i].names = {};
+                listed[i].settled = false;
+            }
         });
     }
 

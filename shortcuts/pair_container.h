@@ -12,6 +12,7 @@
 #include "platform/base/shortcut_pair.h"
 #include "platform/os/path_text.h"
 #include "platform/os/text.h"
+#include "shortcuts/pairs.h"
 
 namespace VrelDataSharing {
 
@@ -42,16 +43,14 @@ struct DrawingPathEqual {
     }
     bool operator()(std::wstring_view a, const VrelSharedText& b) const { return (*this)(a, b.text()); }
     bool operator()(const VrelSharedText& a, std::wstring_view b) const { return (*this)(a.text(), b); }
-    bool operator()(std::wstring_view a, std::wstring_view b) const {
-        return VrelOs::equalsNoCase(VrelOs::withoutTrailingSeparator(a), VrelOs::withoutTrailingSeparator(b));
-    }
+    bool operator()(std::wstring_view a, std::wstring_view b) const { return isSameDrawingPath(a, b); }
 };
 
 using DrawingPath = boost::multi_index::const_mem_fun<VrelShortcutPair, const VrelSharedText&,
                                                       &VrelShortcutPair::sharedSourceDrawingPath>;
 
-/// Orders as `std::less`, without comparing a text with itself: the pairs of one class share its name.
-struct LessSharedText {
+/// Orders as `std::less`, and does not compare a text with itself: the pairs of one class share its name.
+struct LessUnlessSame {
     bool operator()(const std::wstring& a, const std::wstring& b) const { return &a != &b && a < b; }
 };
 
@@ -79,7 +78,7 @@ struct VrelShortcutPairContainer
                   boost::multi_index::tag<ByClassName>,
                   boost::multi_index::const_mem_fun<VrelShortcutPair, const std::wstring&,
                                                     &VrelShortcutPair::getClassName>,
-                  LessSharedText>,
+                  LessUnlessSame>,
               PairIndex<ByValueType, std::int32_t, &VrelShortcutPair::getType>,
               PairIndex<ByObjectHandle, ZkDbHandle, &VrelShortcutPair::getHandle>,
               PairIndex<ByKeyCurrent, bool, &VrelShortcutPair::isKeyCurrent>,

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "datashortcut/object_creator.h"
+#include "platform/os/faults.h"
+#include "platform/os/scope_exit.h"
 #include "shortcuts/pairs.h"
 #include "shortcuts/throttle.h"
 #include "tests/support/project_fixture.h"
@@ -567,6 +569,7 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
     const struct {
         const char* change;
         std::function<void(VrelDataObjectFiler&, const VrelFilename&)> make;
+        std::function<void(const VrelFilename&)> before = {};  ///< On the copy, before it is loaded.
     } cases[] = {
         {"none", [](VrelDataObjectFiler&, const VrelFilename&) {}},
         {"a colleague renames another version over a file",
@@ -587,6 +590,20 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
              const VrelFilename file = fileIn(copy, L"Road");
              writeFile(VrelFilename(file.text() + L".xml"), rewrite(file, L"Road", L"Lane"));
          }},
+        {"a link in a type folder comes to point to a file",
+         [&](VrelDataObjectFiler&, const VrelFilename& copy) {
+             writeFile(copy + L"elsewhere", rewrite(fileIn(copy, L"Road"), L"Road", L"Lane"));
+         },
+         [&](const VrelFilename& copy) {
+             fs::create_symlink(native(copy + L"elsewhere"),
+                                native(VrelFilename(fileIn(copy, L"Road").text() + L".xml")));
+         }},
+        {"a type folder could not be listed when the copy was loaded",
+         [](VrelDataObjectFiler&, const VrelFilename&) {},
+         [](const VrelFilename& copy) {
+             VrelOs::injectFault(
+                 {.call = VrelOs::FileCall::List, .pathContains = copy.text() + L"/_Shortcuts/Alignments"});
+         }},
         {"a stored pair is changed in memory only",
          [](VrelDataObjectFiler& copyStore, const VrelFilename&) {
              copyStore.findByName(L"Grade").at(0).getValue()->setParentDrawingPath(L"/elsewhere.drawing");
@@ -605,9 +622,12 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
     };
     std::vector<std::unique_ptr<VrelDataObjectFiler>> stores;
     std::vector<VrelFilename> copies;
+    const VrelOs::ScopeExit disarm([] { VrelOs::clearInjectedFaults(); });
     for (const auto& each : cases) {
         copies.push_back(at(L"work/copy " + std::to_wstring(&each - cases)));
         fs::copy(native(project), native(copies.back()), fs::copy_options::recursive);
+        if (each.before)
+            each.before(copies.back());
     }
     // Only signatures that have settled are trusted: the fixture's store has just read new files.
     const VrelShortcutPair early = stored(L"Road");
@@ -620,6 +640,7 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
         stores.push_back(std::make_unique<VrelDataObjectFiler>());
         ASSERT_TRUE(stores.back()->open(copy, L"Bypass"));
     }
+    VrelOs::clearInjectedFaults();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].change);
         VrelDataObjectFiler& refreshed = *stores[i];

@@ -144,7 +144,7 @@ public:
 
     VREL_INTERNAL bool writeShortcutFile(const VrelFilename& file, const VrelShortcutPair& pair) const;
     /// May run on many threads at once. `readFrom`, where given, takes the status of the file as it was
-    /// opened, before it was read; it is left alone where the file could not be opened.
+    /// opened, before it was read; it is left alone where no regular file could be opened.
     VREL_INTERNAL bool readShortcutFile(const VrelFilename& file, VrelShortcutPair& pair,
                                         VrelOs::FileStatus* readFrom = nullptr) const;
     VREL_INTERNAL VrelFilename makeShortcutFilePath(const VrelShortcutPair& pair) const;

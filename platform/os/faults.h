@@ -17,6 +17,7 @@ enum class FileCall {
     Link,    ///< Linking a file into place where no file of that name may exist yet.
     MakeFolder,
     Remove,
+    List,  ///< Reading the names in a folder.
 };
 
 struct InjectedFault {

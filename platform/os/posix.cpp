@@ -57,6 +57,8 @@ bool File::sync() const {
 bool File::close() { return m_descriptor < 0 || ::close(std::exchange(m_descriptor, -1)) == 0; }
 
 std::optional<std::vector<Entry>> list(const std::string& folder) {
+    if (failsByInjection(FileCall::List, folder))
+        return std::nullopt;
     DIR* const stream = ::opendir(folder.c_str());
     if (!stream)
         return std::nullopt;
