@@ -30,8 +30,8 @@ struct VrelLoadRecord {
     /// it was.
     struct Folder {
         VrelOs::FileStatus status;  ///< Taken before it was listed.
-        /// Whether any later change of what it lists must show in that status: it held no link, and its
-        /// last change came long enough before the listing.
+        /// Whether any later change of what it lists must show in that status: it could be listed, held
+        /// only files and folders and no link, and its last change came long enough before the listing.
         bool settled = false;
         std::string names;  ///< In UTF-8 and in the order of listing, each followed by a null character.
     };
