@@ -16,8 +16,9 @@ public:
     /// A limit of 0 counts as 1.
     explicit Throttle(std::uint32_t limit) : m_limit(std::max<std::uint32_t>(limit, 1)) {}
 
-    /// Calls `work` with each index below `count`, and returns when all calls have ended. Each task takes a
-    /// run of consecutive indices; an exception ends that run, and the one of the earliest run is rethrown.
+    /// Calls `work` with each index below `count`, and returns when all calls have ended. The indices are cut
+    /// into runs of consecutive ones, which the tasks take in turn; an exception ends its run, and the one of
+    /// the earliest run is rethrown.
     void forEach(std::size_t count, const std::function<void(std::size_t)>& work) const;
 
 private:

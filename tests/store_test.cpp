@@ -775,7 +775,26 @@ TEST(Throttle, BoundsTheTasksAndVisitsEveryIndexOnce) {
             --running;
         });
         EXPECT_THAT(visits, Each(1));
-        EXPECT_EQ(tasks, std::min<std::uint64_t>(2ULL * limit, 1024));
+        EXPECT_GE(tasks, 1U);
+        EXPECT_LE(tasks, std::min<std::uint64_t>(limit, 1024));
+    }
+}
+
+TEST(Throttle, RethrowsTheEarliestFailureAndRunsTheRest) {
+    for (const std::uint32_t limit : {1U, 4U, 32U}) {
+        std::vector<std::atomic<int>> visits(10'000);
+        try {
+            Throttle(limit).forEach(visits.size(), [&](std::size_t i) {
+                ++visits[i];
+                if (i == 9'000 || i == 5'000)
+                    throw std::runtime_error(std::to_string(i));
+            });
+            ADD_FAILURE() << "nothing was rethrown";
+        } catch (const std::runtime_error& failure) {
+            EXPECT_STREQ(failure.what(), "5000");
+        }
+        for (const std::size_t i : {0UL, 4'999UL, 5'000UL, 9'999UL})
+            EXPECT_EQ(visits[i], 1) << i << " with " << limit;
     }
 }
 
