@@ -765,18 +765,24 @@ TEST(Throttle, BoundsTheTasksAndVisitsEveryIndexOnce) {
         std::vector<int> visits(100'000);
         std::atomic<std::uint32_t> running = 0;
         std::atomic<std::uint32_t> tasks = 0;
+        // Each task holds its first item until all that should run have started, so that a task launched
+        // late cannot find every item taken: the count is then exact.
+        const std::uint32_t expected = std::min(limit, 1024U);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         Throttle(setting).forEach(visits.size(), [&](std::size_t i) {
             thread_local bool counted = false;
             if (++running > limit)
                 ADD_FAILURE() << "too many at once";
-            if (!std::exchange(counted, true))
+            if (!std::exchange(counted, true)) {
                 ++tasks;
+                while (tasks < expected && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             ++visits[i];
             --running;
         });
         EXPECT_THAT(visits, Each(1));
-        EXPECT_GE(tasks, 1U);
-        EXPECT_LE(tasks, std::min<std::uint64_t>(limit, 1024));
+        EXPECT_EQ(tasks, expected);
     }
 }
 
