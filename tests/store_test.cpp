@@ -766,16 +766,16 @@ TEST(Throttle, BoundsTheTasksAndVisitsEveryIndexOnce) {
         std::atomic<std::uint32_t> running = 0;
         std::atomic<std::uint32_t> tasks = 0;
         // Each task holds its first item until all that should run have started, so that a task launched
-        // late cannot find every item taken: the count is then exact.
+        // late cannot find every item taken: the count is then exact. A throttle that launched fewer would
+        // hang here, which the test's time-out reports; no verdict waits on the clock.
         const std::uint32_t expected = std::min(limit, 1024U);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         Throttle(setting).forEach(visits.size(), [&](std::size_t i) {
             thread_local bool counted = false;
             if (++running > limit)
                 ADD_FAILURE() << "too many at once";
             if (!std::exchange(counted, true)) {
                 ++tasks;
-                while (tasks < expected && std::chrono::steady_clock::now() < deadline)
+                while (tasks < expected)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             ++visits[i];
