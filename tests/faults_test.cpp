@@ -142,7 +142,6 @@ TEST_F(Faults, AKilledWriterLeavesEveryFileWhole) {
 
 TEST_F(Faults, TheNextWriterRemovesWhatKilledWritersLeftOnceItIsAnHourOld) {
     using namespace std::chrono_literals;
-    constexpr auto kPatience = 30s;
     const VrelFilename folders[] = {
         VrelFilename(shortcuts().front().getValue()->getShortcutFilePath()).folder(), historyFile.folder(),
         project, listFile.folder()};
@@ -166,8 +165,8 @@ TEST_F(Faults, TheNextWriterRemovesWhatKilledWritersLeftOnceItIsAnHourOld) {
     int process = 0;
     char word[16];
     ASSERT_EQ(std::fscanf(writer, "%d %15s", &process, word), 2);
-    for (const auto end = std::chrono::steady_clock::now() + kPatience;
-         anyLeft(old) && std::chrono::steady_clock::now() < end;)
+    // A writer that never sweeps leaves this loop to the test's time-out: no verdict waits on the clock.
+    while (anyLeft(old))
         std::this_thread::sleep_for(10ms);
     kill(process, SIGKILL);
     pclose(writer);

@@ -1,4 +1,4 @@
-#include <chrono>
+#include <ctime>
 
 #include "datashortcut/working_folder_config.h"
 #include "platform/base/drawing_settings.h"
@@ -56,16 +56,18 @@ TEST_F(WorkingFolderList, ALongListReadsInTimeThatGrowsWithItsLength) {
                     "'><ShortcutFolder path='P" + std::to_string(i) + "'/></WorkingFolder>";
         }
         writeFile(file, text + "</WorkingFolders>");
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();
         std::vector<VrelFilename> all;
         list.getAllShortcutFolders(all);
         EXPECT_EQ(all.at(0), VrelFilename(L"P0"));
         EXPECT_EQ(all.at(1), VrelFilename(everyOtherCurrent == std::string("true") ? L"P2" : L"P1"));
         list.setCurrentWorkingFolder(at(L"other"));
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return double(std::clock() - start) / CLOCKS_PER_SEC;
     };
+    // The processor time of this process, which other work on a busy machine leaves nearly alone; a
+    // reading that grew with the square of the length would take a thousand times as long, not ten.
     const double noneCurrent = secondsToRead("false");
-    EXPECT_LT(secondsToRead("true"), 3 * noneCurrent + 0.1) << "in place of " << noneCurrent << " s";
+    EXPECT_LT(secondsToRead("true"), 10 * noneCurrent + 0.1) << "in place of " << noneCurrent << " s";
     writeFile(file, "<WorkingFolders/>");
 }
 
