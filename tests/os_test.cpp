@@ -391,8 +391,20 @@ TEST_F(Files, AFileIsReadInPiecesAndALargeDocumentElementByElement) {
 }
 
 TEST(FileNames, AreMadeSafeForBothSystems) {
+    // Windows drops the blanks that end the part before the first dot before it looks for a device.
     for (auto [name, safe] : std::map<std::wstring, std::wstring>{{L"../a\\b:c*?", L"_._a_b_c__"},
                                                                   {L"CON.1", L"_CON.1"},
+                                                                  {L"CON .x", L"_CON .x"},
+                                                                  {L"CON  .txt", L"_CON  .txt"},
+                                                                  {L"COM\u00B9 .x", L"_COM\u00B9 .x"},
+                                                                  {L"nul . .x", L"_nul . .x"},
+                                                                  {L"Lpt0  ..x", L"_Lpt0  ..x"},
+                                                                  {L"aux ", L"_aux "},
+                                                                  {L"PRN   ", L"_PRN   "},
+                                                                  {L"CON. .x", L"_CON. .x"},
+                                                                  {L"CON x.y", L"CON x.y"},
+                                                                  {L"CONSOLE .x", L"CONSOLE .x"},
+                                                                  {L"COM10 .x", L"COM10 .x"},
                                                                   {L"Main road", L"Main road"},
                                                                   {L"com\u00B9", L"_com\u00B9"},
                                                                   {L"LPT\u00B2.x", L"_LPT\u00B2.x"},
@@ -400,7 +412,7 @@ TEST(FileNames, AreMadeSafeForBothSystems) {
                                                                   {L"COM\u2074", L"COM\u2074"}}) {
         std::wstring stem = name;
         sanitizeFileName(stem);
-        EXPECT_EQ(stem, safe);
+        EXPECT_EQ(stem, safe) << VrelOs::toUtf8(name);
     }
 }
 

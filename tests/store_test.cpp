@@ -304,6 +304,12 @@ TEST_F(Store, AFileHasItsLayoutAndIsReadBack) {
     EXPECT_EQ(read.getName(), L"First");
 }
 
+TEST(ShortcutFileNames, NeverNameADeviceOnWindows) {
+    for (const wchar_t* const name : {L"CON .x", L"CON  .txt", L"COM\u00B9 .x"})
+        EXPECT_THAT(VrelOs::toUtf8(Utils::makeShortcutFileName(name)),
+                    StartsWith("_" + VrelOs::toUtf8(name) + "_"));
+}
+
 TEST_F(Store, OnlyAPathInATypeFolderIsRebased) {
     VrelFilename file(L"D:\\Old\\P1\\_SHORTCUTS\\Surfaces\\EG.xml");
     EXPECT_TRUE(store.rebaseShortcutFile(file));

@@ -51,8 +51,11 @@ bool isForbiddenInFileName(wchar_t c) {
     return isControl || isSurrogate || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos;
 }
 
-/// Windows takes such a name for the device, whatever follows it after a dot.
+/// Windows takes such a name for the device, whatever follows it after a dot, and with the blanks that end
+/// it dropped.
 bool isDeviceName(std::wstring_view name) {
+    name = name.substr(0, name.find(L'.'));
+    name = name.substr(0, name.find_last_not_of(L' ') + 1);
     const std::wstring folded = VrelOs::foldCase(name);
     // Windows reserves the ports numbered with the superscript digits as well.
     constexpr std::wstring_view kPortDigits = L"0123456789\u00B9\u00B2\u00B3";
@@ -124,7 +127,7 @@ void sanitizeFileName(std::wstring& name) {
     std::ranges::replace_if(name, isForbiddenInFileName, L'_');
     if (name.starts_with(L'.'))
         name.front() = L'_';
-    if (isDeviceName(std::wstring_view(name).substr(0, name.find(L'.'))))
+    if (isDeviceName(name))
         name.insert(0, 1, L'_');
     while (VrelOs::toUtf8(name).size() > kMostBytes)
         name.pop_back();
