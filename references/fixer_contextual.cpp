@@ -24,6 +24,14 @@ bool workingDrawingIsInActiveProject() {
            folderHolds(theManager().getActiveProjectFolder(), VrelFilename(drawing->originalFileName()));
 }
 
+/// Whether the folder is a listed project that the active project was copied from: one with the active
+/// project's id. Without an id (association off, or a folder that is no listed project) nothing tells a copy
+/// from a stranger, so none is taken for one.
+bool isOriginalOfActiveProject(VrelDataSharingManager& manager, const VrelFilename& folder) {
+    const std::wstring id = manager.getShortcutProjectUuid();
+    return !id.empty() && VrelOs::equalsNoCase(manager.getShortcutProjectUuidByFolder(folder.text()), id);
+}
+
 /// A project folder copied whole takes its drawings along, and with its history file the original's id; the
 /// references of its drawings still name the drawings at the same places in the original. So a key of a
 /// drawing in the active project that names a drawing in a project beside it under the same id is looked up
@@ -37,9 +45,7 @@ const VrelDataShortcutKey& asCopiedAlong(const VrelDataShortcutKey& key, VrelDat
          above = above.folder()) {
         if (!isSameFolder(above.folder(), project.folder()))
             continue;
-        if (isSameFolder(above, project) ||
-            !VrelOs::equalsNoCase(manager.getShortcutProjectUuidByFolder(above.text()),
-                                  manager.getShortcutProjectUuid()))
+        if (isSameFolder(above, project) || !isOriginalOfActiveProject(manager, above))
             return key;
         scratch = key;
         scratch.setSourceDrawingPath((project + source.text().substr(above.text().size())).text());

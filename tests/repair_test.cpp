@@ -259,6 +259,96 @@ TEST_F(Repair, ACopiedProjectDoesNotCaptureReferencesToTheOriginal) {
     EXPECT_EQ(Entity(target.references().back())->points(), kDrawn);
 }
 
+/// kOffBesideOpenedUnderItsId: off, and the project beside was made active once under the id of its history.
+enum class Association { kOff, kOffBesideOpenedUnderItsId, kOn };
+
+/// Whether the active project takes a project beside it for the original it was copied from.
+struct OriginalCase {
+    const char* name;
+    Association association;
+    /// The histories' ids; null: no project there, empty: a project without a history.
+    const wchar_t* historyBeside;
+    const wchar_t* activeHistory;
+    /// The ids the manager knows for them.
+    const wchar_t* idBeside;
+    const wchar_t* activeId;
+    bool takenAsOriginal;
+};
+
+void PrintTo(const OriginalCase& row, std::ostream* out) { *out << row.name; }
+
+/// "Road" is published from a drawing beside the active project and referenced in one of the project's own;
+/// "Lane", under the same handle, lies in a drawing of the project, which is moved to the place in the
+/// project that "Road"'s drawing holds beside it, and its shortcut is repaired there.
+class CopiedProject : public ManagerFixture, public WithParamInterface<OriginalCase> {
+protected:
+    CopiedProject() {
+        const OriginalCase& row = GetParam();
+        for (const auto& [folder, id] :
+             {std::pair{beside, row.historyBeside}, std::pair{active, row.activeHistory}}) {
+            if (id && *id)
+                Utils::createProjectHistory(folder.text(), id, L"");
+            else if (id)
+                manager.getUtils()->createShortcutFolders(folder);
+        }
+        manager.setShortcutAssociateEnable(row.association == Association::kOn);
+        EXPECT_TRUE(manager.setWorkingFolder(work, /*rescan=*/true));
+        if (row.association == Association::kOffBesideOpenedUnderItsId) {
+            EXPECT_TRUE(manager.setActiveProject(beside, L"", row.historyBeside));
+        }
+        EXPECT_TRUE(manager.setActiveProject(active, L"", L""));
+        installCallbacks();
+        target.makeWorking();
+    }
+
+    VrelShortcutPair shortcutOf(const Drawing& drawing) const {
+        VrelShortcutList found;
+        manager.getDataShortcuts(found, drawing.file.text(), kTypeNone);
+        return found.empty() ? VrelShortcutPair() : found.front();
+    }
+
+    VrelFilename beside = work + L"Other";
+    VrelFilename active = work + L"P3";
+    Drawing road{beside + L"site.drawing"};
+    Drawing lane{active + L"old/site.drawing"};
+    Drawing target{active + L"target.drawing"};
+};
+
+TEST_P(CopiedProject, IsTheOriginalOnlyUnderAnIdOfItsOwn) {
+    const OriginalCase& row = GetParam();
+    ASSERT_EQ(manager.getShortcutProjectUuidByFolder(beside.text()), row.idBeside);
+    ASSERT_EQ(manager.getShortcutProjectUuid(), row.activeId);
+    ASSERT_EQ(road.add<VrelDbAlignment>(L"Road").handle(), lane.add<VrelDbAlignment>(L"Lane").handle());
+    ASSERT_TRUE(manager.publishDataShortcuts(road.get(), {road.find(L"Road")}));
+    ASSERT_TRUE(manager.publishDataShortcuts(lane.get(), {lane.find(L"Lane")}));
+    ASSERT_TRUE(manager.createReferences({shortcutOf(road)}));
+    const VrelShortcutPair moved = shortcutOf(lane);
+    lane.moveTo(active + L"site.drawing");
+
+    VrelShortcutList repaired;
+    EXPECT_TRUE(manager.repairDataShortcut(moved, lane.file.text().c_str(), &repaired));
+    EXPECT_THAT(namesOf(repaired), ElementsAre(L"Lane"));
+    const VrelFilename& named = row.takenAsOriginal ? lane.file : road.file;
+    for (const bool reopened : {false, true}) {
+        EXPECT_EQ(target.keyOf(L"Road").getSourceDrawingPath(), named.text()) << reopened;
+        target.reopen();
+    }
+}
+
+using enum Association;
+INSTANTIATE_TEST_SUITE_P(
+    Ids, CopiedProject,
+    Values(
+        // association, histories beside and active, ids beside and active, taken as the original
+        OriginalCase{"AssociationOff", kOff, nullptr, L"", L"", L"", false},
+        OriginalCase{"AssociationOffOverACopiedHistory", kOff, L"id-P", L"id-P", L"", L"", false},
+        OriginalCase{"AssociationOffBesideListedUnderAnId", kOffBesideOpenedUnderItsId, L"id-P", L"id-P",
+                     L"id-P", L"", false},
+        OriginalCase{"NoProjectBeside", kOn, nullptr, L"id-P", L"", L"id-P", false},
+        OriginalCase{"AnotherId", kOn, L"id-P", L"id-Q", L"id-P", L"id-Q", false},
+        OriginalCase{"TheSameId", kOn, L"id-P", L"id-P", L"id-P", L"id-P", true}),
+    [](const TestParamInfo<OriginalCase>& row) { return row.param.name; });
+
 class UnwritableFile;
 struct UnwritableFileRun {
     std::string name;
