@@ -39,6 +39,9 @@ struct VrelShortcutReadResult {
     /// later write shows in them.
     std::uint64_t signature = 0;
     bool settled = false;
+    /// Whether the file was read to its end, whatever it held. A read that failed (no file handles, no
+    /// memory, an I/O error) may well succeed later, with the file as it stands.
+    bool read = false;
 };
 
 /// Of a listed file: its path, the folder's type and the file's status (size, file number and change time in
@@ -289,7 +292,7 @@ void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::i
     // The value keeps the path, so the result lets go of the name as soon as it is read.
     const VrelFilename file = *result.folder + std::exchange(result.name, {});
     // Taken as the file is opened, before it is read, so that a later write shows in the signature. A file
-    // that cannot be opened is signed as it stands.
+    // that cannot be read is signed as it stands.
     VrelOs::FileStatus status;
     try {
         result.ok = store.readShortcutFile(file, result.pair, &status) && result.pair.getHandle() != 0 &&
@@ -299,6 +302,7 @@ void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::i
             VrelWqAPIWrapper().FileClosedWithinRunningProcess(file.text());
         if (result.ok)
             spellings.shareDrawingPaths(result.pair);
+        result.read = status.exists();
     } catch (const std::exception& error) {
         logMessage(fmt::sprintf(L"Exception occurred when loading the data shortcut object from file: %s. %s",
                                 file.text(), VrelOs::fromUtf8(error.what())),
@@ -415,8 +419,10 @@ VrelShortcutList merge(std::vector<VrelShortcutReadResult>& results) {
     VrelShortcutList pairs;
     pairs.reserve(results.size());
     Alignments alignments;
-    for (auto& [folder, name, type, ok, pair, drawingOfPair, signature, settled] : results) {
-        const VrelSourceDrawingInfo& drawing = *drawingOfPair;
+    for (VrelShortcutReadResult& result : results) {
+        const std::int32_t type = result.type;
+        VrelShortcutPair& pair = result.pair;
+        const VrelSourceDrawingInfo& drawing = *result.drawing;
         setPairCurrent(pair, drawing.exists && pair.getValue()->isAvailable());
         shareDrawingPaths(pair, drawing);
         if (type == kTypeAlignment && pair.getClassName().starts_with(kVrelDbAlignment))
@@ -480,8 +486,8 @@ VrelShortcutList VrelDataObjectFiler::readShortcutFolder(VrelLoadRecord& record)
     for (const VrelShortcutReadResult& result : results)
         signatures.push_back(result.signature);
     record.files = digestOfFiles(signatures);
-    record.signaturesTrusted =
-        std::ranges::all_of(results, [](const VrelShortcutReadResult& result) { return result.settled; });
+    record.trusted = std::ranges::all_of(
+        results, [](const VrelShortcutReadResult& result) { return result.read && result.settled; });
     std::erase_if(results, [](const VrelShortcutReadResult& result) { return !result.ok; });
     const SourceDrawings drawings =  // The results point into it.
         resolveSourceDrawings(results, VrelDataSharingUtils::getParentFolder(m_projectPath), throttle,
@@ -491,7 +497,7 @@ VrelShortcutList VrelDataObjectFiler::readShortcutFolder(VrelLoadRecord& record)
 
 bool VrelDataObjectFiler::isLastLoadUnchanged() const {
     const VrelLoadRecord* const last = m_lastLoad.get();
-    if (!last || !last->signaturesTrusted || last->projectFolder != m_projectPath.text() ||
+    if (!last || !last->trusted || last->projectFolder != m_projectPath.text() ||
         last->storeChanges != m_shortcuts->changeCount())
         return false;
     // A load tells the cloud-drive tool of every file it read.

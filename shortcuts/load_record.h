@@ -41,9 +41,9 @@ struct VrelLoadRecord {
     /// Of every listed file, in the order of listing: its path and its signature (size, file number and
     /// change time in nanoseconds, which every write and rename moves on).
     std::uint64_t files = 0;
-    /// False when a file changed so shortly before it was looked at that a later write could leave its
-    /// signature as it was.
-    bool signaturesTrusted = true;
+    /// False when a listed file could not be read, or changed so shortly before it was looked at that a later
+    /// write could leave its signature as it was: then only reading the files again tells what they hold.
+    bool trusted = true;
     std::vector<Drawing> drawings;
     /// The container's change count, and a digest of every stored pair's content, when the load ended.
     std::uint64_t storeChanges = 0;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "datashortcut/working_folder_config.h"
+#include "platform/os/faults.h"
 #include "platform/utility/xml.h"
 #include "tests/support/project_fixture.h"
 
@@ -119,6 +120,46 @@ TEST_F(Faults, AFailedPublicationLeavesStoreAndDiskAgreedAndTheTreesEditsUnsaved
     EXPECT_TRUE(tree.save());
     manager.refreshActiveProject();
     EXPECT_EQ(folderOf(L"Ground"), L"Unsaved");
+}
+
+/// A load that could not read a file does not let any later reload keep the store that lacks it.
+TEST_F(Faults, EveryReloadReadsAFileThatTheLoadBeforeCouldNotRead) {
+    const ZkDbObjectId sewer = source.add<VrelDbNetwork>(L"Sewer");
+    const std::wstring road = fileOf(L"Road").text();
+    const std::pair<const char*, VrelOs::InjectedFault> faults[] = {
+        {"an I/O error", {.call = VrelOs::FileCall::OpenForRead, .times = -1, .pathContains = road}},
+        {"no file handles",
+         {.call = VrelOs::FileCall::OpenForRead, .times = -1, .pathContains = road, .error = EMFILE}},
+        {"no memory",
+         {.call = VrelOs::FileCall::OpenForRead, .times = -1, .pathContains = road, .error = ENOMEM}},
+        {"a folder that could not be listed",
+         {.call = VrelOs::FileCall::List, .times = -1, .pathContains = road.substr(0, road.rfind(L'/'))}},
+    };
+    const std::pair<const char*, std::function<void()>> reloads[] = {
+        {"refreshing", [&] { EXPECT_TRUE(manager.refreshActiveProject()); }},
+        {"synchronising", [&] { EXPECT_TRUE(manager.synchronizeReferences(target.get())); }},
+        {"publishing, which fails",
+         [&] {
+             EXPECT_EQ(
+                 (FullDisk(), codeThrownBy([&] { manager.publishDataShortcuts(source.get(), {sewer}); })),
+                 kWriteFailed);
+         }},
+    };
+    // Only a record decides: the files have settled.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    for (const auto& [reload, run] : reloads) {
+        for (const auto& [failure, fault] : faults) {
+            SCOPED_TRACE(std::string(reload) + " after a load that met " + failure);
+            {
+                const VrelOs::ScopedFault unreadable(fault);
+                ASSERT_TRUE(manager.setActiveProject(project, L"", L""));
+                ASSERT_THAT(namesOf(shortcuts()), Not(Contains(L"Road")));
+            }
+            run();
+            EXPECT_THAT(namesOf(shortcuts()),
+                        ElementsAre(L"Ground", L"Road", L"Grade", L"Corridor", L"Lines"));
+        }
+    }
 }
 
 TEST_F(Faults, AKilledWriterLeavesEveryFileWhole) {

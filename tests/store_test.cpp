@@ -576,8 +576,9 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
         const char* change;
         std::function<void(VrelDataObjectFiler&, const VrelFilename&)> make;
         std::function<void(const VrelFilename&)> before = {};  ///< On the copy, before it is loaded.
+        bool kept = false;
     } cases[] = {
-        {"none", [](VrelDataObjectFiler&, const VrelFilename&) {}},
+        {"none", [](VrelDataObjectFiler&, const VrelFilename&) {}, {}, /*kept=*/true},
         {"a colleague renames another version over a file",
          [&](VrelDataObjectFiler&, const VrelFilename& copy) {
              const VrelFilename file = fileIn(copy, L"Grid");
@@ -610,6 +611,18 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
              VrelOs::injectFault(
                  {.call = VrelOs::FileCall::List, .pathContains = copy.text() + L"/_Shortcuts/Alignments"});
          }},
+        {"a file could not be read when the copy was loaded",
+         [](VrelDataObjectFiler&, const VrelFilename&) {},
+         [&](const VrelFilename& copy) {
+             VrelOs::injectFault(
+                 {.call = VrelOs::FileCall::OpenForRead, .pathContains = fileIn(copy, L"Road").text()});
+         }},
+        {"only a source drawing could not be read when the copy was loaded",
+         [](VrelDataObjectFiler&, const VrelFilename&) {},
+         [this](const VrelFilename&) {
+             VrelOs::injectFault({.call = VrelOs::FileCall::OpenForRead, .pathContains = source.file.text()});
+         },
+         /*kept=*/true},
         {"a stored pair is changed in memory only",
          [](VrelDataObjectFiler& copyStore, const VrelFilename&) {
              copyStore.findByName(L"Grade").at(0).getValue()->setParentDrawingPath(L"/elsewhere.drawing");
@@ -632,8 +645,6 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
     for (const auto& each : cases) {
         copies.push_back(at(L"work/copy " + std::to_wstring(&each - cases)));
         fs::copy(native(project), native(copies.back()), fs::copy_options::recursive);
-        if (each.before)
-            each.before(copies.back());
     }
     // Only signatures that have settled are trusted: the fixture's store has just read new files.
     const VrelShortcutPair early = stored(L"Road");
@@ -642,11 +653,13 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
         << "a file younger than the settling time is read again";
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
 
-    for (const VrelFilename& copy : copies) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].before)
+            cases[i].before(copies[i]);
         stores.push_back(std::make_unique<VrelDataObjectFiler>());
-        ASSERT_TRUE(stores.back()->open(copy, L"Bypass"));
+        ASSERT_TRUE(stores.back()->open(copies[i], L"Bypass"));
+        VrelOs::clearInjectedFaults();
     }
-    VrelOs::clearInjectedFaults();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].change);
         VrelDataObjectFiler& refreshed = *stores[i];
@@ -657,9 +670,9 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
         VrelDataObjectFiler loaded;
         ASSERT_TRUE(loaded.open(copies[i], L"Bypass"));
         EXPECT_EQ(answersOf(refreshed), answersOf(loaded));
-        EXPECT_EQ(refreshed.findByName(L"Grade").at(0).getKey() == before, i == 0)
+        EXPECT_EQ(refreshed.findByName(L"Grade").at(0).getKey() == before, cases[i].kept)
             << "kept only when unchanged";
-        EXPECT_EQ(readings, i == 0 ? 0 : 1) << "told before it reads";
+        EXPECT_EQ(readings, cases[i].kept ? 0 : 1) << "told before it reads";
     }
     fs::rename(native(VrelFilename(source.file.text() + L".away")), native(source.file));
 }

@@ -45,8 +45,9 @@ public:
     /// over. After an exception the store is empty.
     void load();
     /// Like `open`, but keeps the store as it stands where loading would rebuild it exactly so: the folder is
-    /// the one of the last load and lists the same files with the same signatures, off a cloud drive, each
-    /// source drawing resolves as it did, and nothing has changed the stored pairs since. Where it loads,
+    /// the one of the last load, which read every file it listed, and lists the same files with the same
+    /// signatures, off a cloud drive, each source drawing resolves as it did, and nothing has changed the
+    /// stored pairs since. Where it loads,
     /// `beforeReading` is called first, so that others may let go of the pairs that are about to be dropped.
     VREL_INTERNAL bool refresh(const VrelFilename& projectFolder, const std::wstring& description,
                                const std::function<void()>& beforeReading);
@@ -144,7 +145,7 @@ public:
 
     VREL_INTERNAL bool writeShortcutFile(const VrelFilename& file, const VrelShortcutPair& pair) const;
     /// May run on many threads at once. `readFrom`, where given, takes the status of the file as it was
-    /// opened, before it was read; it is left alone where no regular file could be opened.
+    /// opened, before it was read; it is left alone where no regular file could be read to its end.
     VREL_INTERNAL bool readShortcutFile(const VrelFilename& file, VrelShortcutPair& pair,
                                         VrelOs::FileStatus* readFrom = nullptr) const;
     VREL_INTERNAL VrelFilename makeShortcutFilePath(const VrelShortcutPair& pair) const;

@@ -331,11 +331,11 @@ std::optional<std::string> readFile(std::wstring_view path, FileStatus* readFrom
     const std::optional<posix::Status> status = openRegularFile(path, file);
     if (!status)
         return std::nullopt;
-    if (readFrom)
-        *readFrom = statusOf(*status);
     std::string bytes(static_cast<std::size_t>(status->st_size), '\0');
     if (!fill(*file, bytes.data(), bytes.size()))
         return std::nullopt;
+    if (readFrom)
+        *readFrom = statusOf(*status);
     return bytes;
 }
 

@@ -66,7 +66,8 @@ enum class FolderCreation { Created, FolderExists, FileExists, Failed };
 FolderCreation createFolders(std::wstring_view folder);
 
 /// Nothing unless the path names a regular file that can be read to its end. `readFrom`, when given, receives
-/// the status of the file that was opened, as `fileStatus` would have answered it.
+/// the status of the file that was read, as `fileStatus` would have answered it when it was opened; it is
+/// left alone where the file could not be read to its end.
 std::optional<std::string> readFile(std::wstring_view path, FileStatus* readFrom = nullptr);
 /// The same, a piece of at most `pieceSize` bytes at a time, for a file too large to hold at once: hands the
 /// pieces to `take` in order, the last one (empty for an empty file) marked so. False where `readFile` would
