@@ -1,3 +1,5 @@
+#include <map>
+
 #include "manager/access.h"
 #include "platform/base/cloud_drive.h"
 #include "platform/os/scope_exit.h"
@@ -19,14 +21,33 @@ bool saveShortcut(const VrelDataObjectFiler& store, const VrelFilename& file, co
     return written;
 }
 
+/// The folder below "_Shortcuts" that a load reads the shortcuts of the type from; empty for a type that has
+/// none. A load reads nothing else, and passes over a file that it finds in the folder of another type.
+std::wstring typeFolderOf(std::int32_t type) {
+    const std::map<std::int32_t, std::wstring> folders = activeUtils()->getTypeFolderNames();
+    const auto folder = folders.find(type);
+    return folder == folders.end() ? std::wstring() : folder->second;
+}
+
+/// Whether the shortcut, changed so, would be read from the type folder its file lies in: the file records
+/// the key's class, and the store files the pair by its value's.
+bool keepsTypeFolder(const VrelShortcutPair& stored, const VrelDataShortcutKey* newKey,
+                     const VrelDataShortcutValue* newValue) {
+    const std::wstring folder = typeFolderOf(stored.getType());
+    const auto keeps = [&](std::int32_t type) { return typeFolderOf(type) == folder; };
+    return (!newKey || keeps(VrelDataShortcutValue::typeOfClass(newKey->getClassName()))) &&
+           (!newValue || keeps(newValue->getType()));
+}
+
 }  // namespace
 
 bool VrelDataObjectFiler::writeShortcut(const VrelShortcutPair& pair) {
-    // A load reads the type folders only, and would never find the file of a type that has none.
-    if (!pair.isValid() || !activeUtils()->getTypeFolderNames().contains(pair.getType()))
+    const std::wstring typeFolder = pair.isValid() ? typeFolderOf(pair.getType()) : std::wstring();
+    if (typeFolder.empty())
         return false;
+    // An old place counts only where a load would read the shortcut from.
     VrelFilename file(pair.getValue()->getShortcutFilePath());
-    if (!rebaseShortcutFile(file))
+    if (!rebaseShortcutFile(file) || !VrelOs::equalsNoCase(file.folder().leafName(), typeFolder))
         file = makeShortcutFilePath(pair);
     return saveShortcut(*this, file, pair);
 }
@@ -55,8 +76,10 @@ bool VrelDataObjectFiler::replaceShortcut(const VrelShortcutPair& pair, const Vr
     const VrelShortcutPair stored = findStored(pair);
     if (!pair.isValid() || !stored.isValid() || (!newKey && !newValue))
         return false;
+    // A replacement never moves a shortcut to another file, nor leaves it in a folder where it is not read.
     const std::wstring file = stored.getValue()->getShortcutFilePath();
-    if (newValue && !VrelOs::equalsNoCase(newValue->getShortcutFilePath(), file))
+    if ((newValue && !VrelOs::equalsNoCase(newValue->getShortcutFilePath(), file)) ||
+        !keepsTypeFolder(stored, newKey, newValue))
         return false;
 
     const Change restore = VrelShortcutContentRestorer(stored);

@@ -227,11 +227,12 @@ TEST_F(ProjectFixture, ADrawingsShortcutsOfOneTypeKeepTheTypesOrderAcrossChanges
     }
 }
 
-/// A shortcut that changes its type stands last among its new equals, unless it was already next to them.
+/// A shortcut that changes its type stands last among its new equals, unless it was already next to them. The
+/// two kinds of surface are two types that share one type folder.
 TEST_F(ProjectFixture, AShortcutThatChangesItsTypeTakesThePlaceTheTypesOrderGivesIt) {
-    const ZkDbObjectId road = source.add<VrelDbAlignment>(L"Road");
-    source.add<VrelDbAlignment>(L"Avenue");
-    source.add<VrelDbVAlignment>(L"Grade", road);
+    source.add<VrelDbSurfaceTin>(L"Ground");
+    source.add<VrelDbSurfaceTin>(L"Terrain");
+    source.add<VrelDbSurfaceGrid>(L"Grid");
     ASSERT_TRUE(publishAll(source));
     const std::wstring drawing = source.file.text();
     const auto ofType = [&](std::int32_t type) {
@@ -242,20 +243,20 @@ TEST_F(ProjectFixture, AShortcutThatChangesItsTypeTakesThePlaceTheTypesOrderGive
     const auto changeClass = [this](const std::wstring& name, const std::wstring& className) {
         return updateStored(manager, shortcut(name), [&](auto& part) { part.setClassName(className); });
     };
-    const Texts loaded = ofType(kTypeAlignment);
-    ASSERT_THAT(loaded, UnorderedElementsAre(L"Road", L"Avenue"));
+    const Texts loaded = ofType(kTypeSurfaceTin);
+    ASSERT_THAT(loaded, UnorderedElementsAre(L"Ground", L"Terrain"));
     const std::wstring first = loaded.front();
     const std::wstring last = loaded.back();
 
-    ASSERT_TRUE(changeClass(last, L"VrelDbVAlignment"));
-    EXPECT_THAT(ofType(kTypeProfile), ElementsAre(last, L"Grade")) << "next to the profiles already";
-    ASSERT_TRUE(changeClass(last, L"VrelDbAlignment"));
-    EXPECT_EQ(ofType(kTypeAlignment), loaded);
+    ASSERT_TRUE(changeClass(last, L"VrelDbSurfaceGrid"));
+    EXPECT_THAT(ofType(kTypeSurfaceGrid), ElementsAre(last, L"Grid")) << "next to the grids already";
+    ASSERT_TRUE(changeClass(last, L"VrelDbSurfaceTin"));
+    EXPECT_EQ(ofType(kTypeSurfaceTin), loaded);
 
-    ASSERT_TRUE(changeClass(first, L"VrelDbVAlignment"));
-    EXPECT_THAT(ofType(kTypeProfile), ElementsAre(L"Grade", first));
-    ASSERT_TRUE(changeClass(first, L"VrelDbAlignment"));
-    EXPECT_THAT(ofType(kTypeAlignment), ElementsAre(last, first));
+    ASSERT_TRUE(changeClass(first, L"VrelDbSurfaceGrid"));
+    EXPECT_THAT(ofType(kTypeSurfaceGrid), ElementsAre(L"Grid", first));
+    ASSERT_TRUE(changeClass(first, L"VrelDbSurfaceTin"));
+    EXPECT_THAT(ofType(kTypeSurfaceTin), ElementsAre(last, first));
 }
 
 TEST_F(Store, FiltersByFolder) {
@@ -407,6 +408,153 @@ TEST_F(Store, ARefusedOrFailedReplacementChangesNothing) {
     EXPECT_THAT(namesOf(store.findByHandle(source.find(L"Road").handle())), ElementsAre(L"Road"));
     EXPECT_EQ(store.getCount(), 4U);
     EXPECT_EQ(shortcutFiles(), files);
+}
+
+/// A change of class by a road that rewrites a stored shortcut in its own file: one that would take the
+/// shortcut out of its type folder is refused, for a load would pass over the file where it stands.
+class ClassChange : public Store {
+protected:
+    using Road = std::function<bool(const std::wstring& name, const VrelDataShortcutKey*,
+                                    const VrelDataShortcutValue*)>;
+
+    /// The manager's update, and the store's replacement with the file where it is or where it is not.
+    const std::map<std::string, Road> roads{
+        {"update",
+         [this](const std::wstring& name, const VrelDataShortcutKey* key,
+                const VrelDataShortcutValue* value) {
+             return manager.updateDataShortcut(shortcut(name), key, value);
+         }},
+        {"replacement",
+         [this](const std::wstring& name, const VrelDataShortcutKey* key,
+                const VrelDataShortcutValue* value) {
+             return store.replaceShortcut(stored(name), key, value);
+         }},
+        {"replacement of a file elsewhere",
+         [this](const std::wstring& name, const VrelDataShortcutKey* key,
+                const VrelDataShortcutValue* value) {
+             const VrelShortcutPair pair = stored(name);
+             const std::wstring own = pair.getValue()->getShortcutFilePath();
+             const VrelOs::ScopeExit backHome([&] { pair.getValue()->setShortcutFilePath(own); });
+             pair.getValue()->setShortcutFilePath(elsewhere.text());
+             VrelDataShortcutValue moved = value ? *value : *pair.getValue();
+             moved.setShortcutFilePath(elsewhere.text());
+             return store.replaceShortcut(pair, key, &moved);
+         }},
+    };
+
+    /// The class of each shortcut, as the store holds it and as a fresh store reads it.
+    std::map<std::wstring, std::wstring> classes(const VrelDataObjectFiler& filer) const {
+        std::map<std::wstring, std::wstring> found;
+        for (const VrelShortcutPair& pair : filer.getShortcuts(/*missingFilesOnly=*/false))
+            found[pair.getName()] = pair.getKey()->getClassName() + L"/" + pair.getValue()->getClassName();
+        return found;
+    }
+    std::map<std::wstring, std::wstring> classesOnDisk() const {
+        VrelDataObjectFiler fresh;
+        fresh.open(project, L"");
+        return classes(fresh);
+    }
+
+    const VrelFilename elsewhere = at(L"elsewhere/Alignments/Road.xml");
+};
+
+TEST_F(ClassChange, OfTypeFolderIsRefusedAndWritesNothing) {
+    enum Parts { kKey = 1, kValue = 2, kBoth = 3 };
+    const std::tuple<const wchar_t*, const wchar_t*, int> cases[] = {
+        // shortcut, new class, parts changed
+        {L"Road", L"VrelDbVAlignment", kBoth},  {L"Road", L"VrelDbVAlignment", kKey},
+        {L"Road", L"VrelDbVAlignment", kValue}, {L"Grid", L"VrelDbAlignment", kBoth},
+        {L"Road", L"VrelDbPointGroup", kBoth},
+    };
+    const auto files = shortcutFiles();
+    const auto before = classesOnDisk();
+    ASSERT_EQ(classes(store), before);
+    for (const auto& [roadName, road] : roads) {
+        for (const auto& [name, className, parts] : cases) {
+            SCOPED_TRACE(roadName + ": " + VrelOs::toUtf8(std::wstring(name) + L" as " + className) + " " +
+                         std::to_string(parts));
+            VrelDataShortcutKey key = *stored(name).getKey();
+            VrelDataShortcutValue value = *stored(name).getValue();
+            key.setClassName(className);
+            value.setClassName(className);
+            EXPECT_FALSE(road(name, (parts & kKey) ? &key : nullptr, (parts & kValue) ? &value : nullptr));
+            EXPECT_EQ(shortcutFiles(), files);
+            EXPECT_FALSE(elsewhere.exists());
+            EXPECT_EQ(classes(store), before);
+            EXPECT_EQ(classes(storeOf(manager)), before);
+        }
+    }
+    manager.refreshActiveProject();
+    EXPECT_EQ(classes(storeOf(manager)), before);
+    EXPECT_EQ(classesOnDisk(), before);
+}
+
+TEST_F(ClassChange, WithinItsTypeFolderIsTaken) {
+    const std::tuple<const wchar_t*, const wchar_t*, const wchar_t*> cases[] = {
+        // shortcut, new class, then back to
+        {L"Road", L"VrelDbAlignmentOffset", L"VrelDbAlignment"},
+        {L"Grid", L"VrelDbSurfaceTin", L"VrelDbSurfaceGrid"},
+    };
+    const std::size_t files = shortcutFiles().size();
+    for (const std::string roadName : {"update", "replacement"}) {
+        for (const auto& [name, className, back] : cases) {
+            for (const wchar_t* const to : {className, back}) {
+                SCOPED_TRACE(roadName + ": " + VrelOs::toUtf8(std::wstring(name) + L" as " + to));
+                VrelDataShortcutKey key = *stored(name).getKey();
+                VrelDataShortcutValue value = *stored(name).getValue();
+                key.setClassName(to);
+                value.setClassName(to);
+                EXPECT_TRUE(roads.at(roadName)(name, &key, &value));
+                EXPECT_THAT(shortcutFiles(), SizeIs(files));
+                EXPECT_EQ(classesOnDisk().at(name), std::wstring(to) + L"/" + to);
+                store.load();
+                manager.refreshActiveProject();
+            }
+        }
+    }
+}
+
+TEST_F(Store, ANewFileComesIntoItsTypeFolderWhereverItWasBefore) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        // old path, the new file in the project; none: a new name in the type folder
+        {L"/other/P2/_Shortcuts/Alignments/Old_1.xml", L"_Shortcuts/Alignments/Old_1.xml"},
+        {L"/other/P2/_SHORTCUTS/alignments/Old_1.xml", L"_SHORTCUTS/alignments/Old_1.xml"},
+        {L"/other/P2/_Shortcuts/Old/Old_1.xml", nullptr},
+        {L"/other/P2/_Shortcuts/Profiles/Old_1.xml", nullptr},
+        {L"/other/P2/_Shortcuts/Alignments/Old/Old_1.xml", nullptr},
+    };
+    using Write = std::function<bool(const VrelShortcutPair&)>;
+    const std::pair<const char*, Write> writes[] = {
+        {"one", [&](const VrelShortcutPair& pair) { return store.writeShortcut(pair); }},
+        {"some",
+         [&](const VrelShortcutPair& pair) {
+             VrelShortcutList written;
+             return store.writeShortcuts({pair}, written) == 1;
+         }},
+        {"all", [&](const VrelShortcutPair& pair) { return store.writeAllShortcuts({pair}); }},
+    };
+    const VrelFilename old = project + L"_Shortcuts/Old";
+    fs::create_directory(native(old));
+    ZkDbHandle handle = 1000;
+    for (const auto& [how, write] : writes) {
+        for (const auto& [oldPath, kept] : cases) {
+            SCOPED_TRACE(std::string(how) + ": " + VrelOs::toUtf8(oldPath));
+            const VrelShortcutPair pair = another(L"Old", ++handle);
+            pair.getValue()->setShortcutFilePath(oldPath);
+            ASSERT_TRUE(write(pair));
+            const VrelFilename file(pair.getValue()->getShortcutFilePath());
+            if (kept)
+                EXPECT_EQ(file, project + kept);
+            else
+                EXPECT_THAT(native(file).native(),
+                            MatchesRegex(".*/P1/_Shortcuts/Alignments/Old_[0-9a-f]{32}\\.xml"));
+            VrelDataObjectFiler fresh;
+            fresh.open(project, L"");
+            EXPECT_THAT(namesOf(fresh.findByHandle(handle)), ElementsAre(L"Old"));
+            fs::remove(native(file));
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(native(old)));
 }
 
 TEST_F(Store, DeletingNeedsTheFile) {

@@ -99,8 +99,9 @@ public:
 
     // Writing. A failed save goes to the callback object, whose default throws.
 
-    /// Into the pair's own file, moved to this project, or else a new one. The pair is not added to the
-    /// store. False, and nothing written, for a pair whose type has no type folder.
+    /// Into the pair's own file, moved to this project, where it lies in the type folder of the pair's type;
+    /// or else a new one there. The pair is not added to the store. False, and nothing written, for a pair
+    /// whose type has no type folder.
     bool writeShortcut(const VrelShortcutPair& pair);
     /// Appends the pairs that were written, and answers the length of `written`.
     std::size_t writeShortcuts(const VrelShortcutList& pairs, VrelShortcutList& written);
@@ -108,7 +109,7 @@ public:
     bool writeAllShortcuts(const VrelShortcutList& pairs);
     /// Gives the stored pair new content, either part of which may be null, and rewrites its file. When that
     /// is refused, fails or throws, pair and file stay as they were. It never moves a shortcut to another
-    /// file.
+    /// file, so a change of class to a type of another type folder is refused.
     bool replaceShortcut(const VrelShortcutPair& pair, const VrelDataShortcutKey* newKey,
                          const VrelDataShortcutValue* newValue);
     /// Moves the file to the recycle bin and drops the pair. False, and no change, when the file is missing.

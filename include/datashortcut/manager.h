@@ -114,7 +114,7 @@ public:
     std::size_t saveShortcuts(const VrelShortcutList& pairs, VrelShortcutList& saved);
     bool saveValidShortcuts(const VrelShortcutList& pairs);
     /// Gives a shortcut new content, either part of which may be null. It keeps its file and its folders;
-    /// after a failure, its old content too.
+    /// after a failure, its old content too. A class of a type with another type folder is refused.
     bool updateDataShortcut(const VrelShortcutPair& pair, const VrelDataShortcutKey* newKey,
                             const VrelDataShortcutValue* newValue);
     /// The files go to the recycle bin. False when any shortcut stays; the others are still removed.
