@@ -97,10 +97,16 @@ bool VrelDataSharingManagerImpl::setActiveProject(const VrelFilename& given, con
 }
 
 VrelFilename VrelDataSharingManagerImpl::knownSpellingOf(const VrelFilename& folder) const {
+    if (m_projects.contains(folder))
+        return folder;
     const auto known = std::ranges::find_if(m_projects, [&](const VrelProjectMap::value_type& project) {
         return isSameFolder(project.first, folder);
     });
-    return known != m_projects.end() ? known->first : m_workingFolderConfig->listedSpellingOf(folder);
+    if (known != m_projects.end())
+        return known->first;
+    VrelFilename plain = folder;
+    plain.normalize();
+    return m_workingFolderConfig->listedSpellingOf(folder).value_or(plain);
 }
 
 bool VrelDataSharingManagerImpl::activate(const VrelProjectMap::value_type& project) {

@@ -11,7 +11,19 @@
 namespace VrelDataSharing {
 namespace {
 
-/// A folder that the user's list knows is taken on trust; only the others are looked at.
+/// The listed projects that no scanned folder names in the list's own spelling.
+std::vector<const VrelProjectMap::value_type*> listedOtherwise(const VrelProjectMap& known,
+                                                               const VrelProjectMap& found) {
+    std::vector<const VrelProjectMap::value_type*> otherwise;
+    for (const VrelProjectMap::value_type& project : known) {
+        if (!found.contains(project.first))
+            otherwise.push_back(&project);
+    }
+    return otherwise;
+}
+
+/// A folder that the user's list knows is taken on trust; only the others are looked at. One that the list
+/// spells otherwise (written so by an earlier version) is known all the same, and takes what the list holds.
 VrelProjectMap findProjects(const std::vector<VrelFilename>& folders, const VrelProjectMap& known,
                             const VrelDataSharingUtils& utils, bool inParallel) {
     VrelProjectMap projects;
@@ -23,6 +35,13 @@ VrelProjectMap findProjects(const std::vector<VrelFilename>& folders, const Vrel
             unknown.push_back(folder);
         }
     }
+    const auto otherwise = listedOtherwise(known, projects);
+    std::erase_if(unknown, [&](const VrelFilename& folder) {
+        const auto listed = std::ranges::find_if(otherwise, [&](const VrelProjectMap::value_type* project) {
+            return isSameFolder(project->first, folder);
+        });
+        return listed != otherwise.end() && projects.try_emplace(folder, (*listed)->second).second;
+    });
 
     std::vector<std::uint8_t> isProject(unknown.size());
     const auto projectFolderTestTask = [&](std::size_t i) {
@@ -107,10 +126,12 @@ VrelProjectMap VrelDataSharingManagerImpl::listedProjects() {
 
 void VrelDataSharingManagerImpl::adoptListedCurrentProject() {
     // Where the list keeps no id, the previous project's must not pass for this one's.
+    VrelFilename folder;
     std::wstring uuid;
-    if (m_workingFolderConfig->getCurrentShortcutFolder(m_activeProjectFolder, m_activeProjectDescription,
-                                                        uuid))
+    if (m_workingFolderConfig->getCurrentShortcutFolder(folder, m_activeProjectDescription, uuid)) {
+        m_activeProjectFolder = knownSpellingOf(folder);
         m_activeProjectUuid = uuid;
+    }
 }
 
 void VrelDataSharingManagerImpl::enumerateProjectsFromConfig() {
@@ -125,7 +146,7 @@ bool VrelDataSharingManagerImpl::enumerateProjects() {
             : VrelFileFinder().find(m_workingFolder, L"*", kFindFolders);
     m_projects = findProjects(folders, listedProjects(), *m_utils, mayScanInParallel(m_workingFolder));
     adoptListedCurrentProject();
-    m_workingFolderConfig->setShortcutFolders(getProjectFolders());
+    m_workingFolderConfig->setShortcutFoldersAsSpelled(getProjectFolders());
     m_workingFolderConfig->load();  // Reads the ids of the new projects, so that they can be found by them.
     return !m_projects.empty();
 }

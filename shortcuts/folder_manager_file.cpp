@@ -20,6 +20,15 @@ using Folder = VrelDataShortcutFolder;
 
 namespace {
 
+/// The entry of a project folder under any of its spellings (`isSameFolder`), its own spelling first.
+template <class FolderMap>
+auto findUnderAnySpelling(FolderMap& folders, const VrelFilename& folder) {
+    if (const auto found = folders.find(folder); found != folders.end())
+        return found;
+    return std::ranges::find_if(folders,
+                                [&](const auto& entry) { return isSameFolder(entry.first, folder); });
+}
+
 /// The tree is walked by recursion, so a file must not decide how deep that goes.
 constexpr int kDeepestNesting = 1000;
 
@@ -230,8 +239,9 @@ bool VrelDataShortcutFolderManager::isAsLoaded(const VrelFilename& projectFolder
     return m_lastRead && m_lastRead->settled && !m_dirty && !m_fileUnreadable &&
            m_lastRead->projectFolder == projectFolder && m_projectFolder == projectFolder &&
            m_lastRead->storeChanges == storeChanges &&
-           !m_unsavedTreesOfOtherProjects.contains(projectFolder) && projectFolder.exists() &&
-           m_lastRead->workingFolder == theManager().getWorkingFolder() &&
+           findUnderAnySpelling(m_unsavedTreesOfOtherProjects, projectFolder) ==
+               m_unsavedTreesOfOtherProjects.end() &&
+           projectFolder.exists() && m_lastRead->workingFolder == theManager().getWorkingFolder() &&
            VrelOs::startsWithNoCase(projectFolder.text(), m_lastRead->workingFolder.text()) &&
            findTreeFile(projectFolder) == m_lastRead->filePath && m_filePath == m_lastRead->filePath &&
            VrelOs::fileStatus(m_filePath.text()) == m_lastRead->status &&
@@ -267,12 +277,15 @@ std::uint64_t VrelDataShortcutFolderManager::digestOfTrees() const {
 }
 
 void VrelDataShortcutFolderManager::setAsideUnsavedEdits() {
-    m_unsavedTreesOfOtherProjects.insert_or_assign(
+    if (const auto older = findUnderAnySpelling(m_unsavedTreesOfOtherProjects, m_projectFolder);
+        older != m_unsavedTreesOfOtherProjects.end())
+        m_unsavedTreesOfOtherProjects.erase(older);
+    m_unsavedTreesOfOtherProjects.emplace(
         m_projectFolder, UnsavedTrees{std::exchange(m_rootFolders, {}), m_filePath, m_fileUnreadable});
 }
 
 bool VrelDataShortcutFolderManager::takeUpUnsavedEdits(const VrelFilename& projectFolder) {
-    const auto found = m_unsavedTreesOfOtherProjects.find(projectFolder);
+    const auto found = findUnderAnySpelling(m_unsavedTreesOfOtherProjects, projectFolder);
     if (found == m_unsavedTreesOfOtherProjects.end())
         return false;
     UnsavedTrees& unsaved = found->second;

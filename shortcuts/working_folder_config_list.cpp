@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 
 #include "datashortcut/utils.h"
 #include "datashortcut/working_folder_config.h"
@@ -116,13 +117,13 @@ bool VrelWorkingFolderConfig::addShortcutFolder(const VrelFilename& path, const 
     return save();
 }
 
-VrelFilename VrelWorkingFolderConfig::listedSpellingOf(const VrelFilename& path) const {
+std::optional<VrelFilename> VrelWorkingFolderConfig::listedSpellingOf(const VrelFilename& path) const {
     if (m_entries.empty())
-        return path;
+        return std::nullopt;
     const std::vector<VrelFilename>& listed = m_entries.front().shortcutFolders;
     const auto found =
         std::ranges::find_if(listed, [&](const VrelFilename& folder) { return isSameFolder(folder, path); });
-    return found == listed.end() ? path : *found;
+    return found == listed.end() ? std::nullopt : std::optional(*found);
 }
 
 bool VrelWorkingFolderConfig::addShortcutFolderUnderId(const VrelFilename& path,
@@ -157,6 +158,21 @@ bool VrelWorkingFolderConfig::setShortcutFolders(const std::vector<VrelFilename>
     }
     old = std::move(entry);
     return save();
+}
+
+bool VrelWorkingFolderConfig::setShortcutFoldersAsSpelled(const std::vector<VrelFilename>& paths) {
+    if (!m_entries.empty()) {
+        const std::set<VrelFilename> given(paths.begin(), paths.end());
+        for (VrelFilename& listed : m_entries.front().shortcutFolders) {
+            if (given.contains(listed))
+                continue;
+            const auto same = std::ranges::find_if(
+                given, [&](const VrelFilename& path) { return isSameFolder(path, listed); });
+            if (same != given.end())
+                listed = *same;
+        }
+    }
+    return setShortcutFolders(paths);
 }
 
 void VrelWorkingFolderConfig::setCurrentWorkingFolder(const VrelFilename& path) {

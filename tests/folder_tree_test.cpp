@@ -1,3 +1,4 @@
+#include "datashortcut/working_folder_config.h"
 #include "platform/base/settings.h"
 #include "platform/os/faults.h"
 #include "tests/support/project_fixture.h"
@@ -414,6 +415,32 @@ TEST_F(FolderTree, EditsThatCouldNotBeSavedAtASwitchStayWithTheirProject) {
         tree.clear();
         EXPECT_TRUE(tree.load(project, true));
         EXPECT_THAT(outline(*root()), HasSubstr(fault + L"(one)"));
+    }
+}
+
+TEST_F(FolderTree, EditsSetAsideAtASwitchAreTakenUpUnderAnySpellingOfTheirProject) {
+    const VrelFilename other = makeProject(work + L"P2");
+    for (const std::wstring& odd : {project.text() + L"/", work.text() + L"//P1"}) {
+        SCOPED_TRACE(native(VrelFilename(odd)));
+        VrelWorkingFolderConfig().setShortcutFolders({VrelFilename(odd)});  // As a list held it earlier.
+        manager.setWorkingFolderConfig();
+        ASSERT_TRUE(manager.setWorkingFolder(work, /*rescan=*/false));
+        ASSERT_EQ(manager.getActiveProjectFolder().text(), odd);
+        tree.moveShortcut(shortcut(L"one"), folder(L"kept"));
+        {
+            const VrelOs::ScopedFault fault(
+                {.call = VrelOs::FileCall::Rename, .pathContains = L"ShortcutsFolders"});
+            manager.setActiveProject(other, L"", L"");
+        }
+        EXPECT_TRUE(manager.setWorkingFolder(work, /*rescan=*/true));
+        EXPECT_TRUE(manager.setActiveProject(project, L"", L""));
+        EXPECT_THAT(outline(*root()), HasSubstr(L"kept(one)"));
+        tree.clear();
+        EXPECT_TRUE(tree.load(project, true));
+        EXPECT_THAT(outline(*root()), HasSubstr(L"kept(one)"));
+        tree.moveShortcut(shortcut(L"one"), root());
+        tree.removeFolder(folder(L"kept"));
+        ASSERT_TRUE(tree.save());
     }
 }
 

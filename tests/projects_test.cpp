@@ -350,6 +350,72 @@ TEST_F(Projects, EverySpellingOfAFolderNamesOneProject) {
     EXPECT_EQ(manager.getNumberOfProjects(), 3U);
 }
 
+/// Spellings of the folder `name` in the working folder `work`, none of them the plain one.
+Texts oddSpellingsOf(const VrelFilename& work, const std::wstring& name) {
+    const std::wstring w = work.text();
+    return {w + L"//" + name,  w + L"/" + name + L"/", w + L"\\" + name + L"\\",
+            w + L"/./" + name, w + L"/x/../" + name,   w + L"\\" + name};
+}
+
+TEST_F(Projects, AFolderFirstActivatedUnderAnOddSpellingIsListedInThePlainOneAndKeptByTheNextScan) {
+    const std::size_t kinds = oddSpellingsOf(work, L"").size();
+    for (std::size_t count = 1; count <= kinds; ++count) {
+        const VrelFilename plain = makeProject(work + (L"P4-" + std::to_wstring(count)));
+        const std::wstring odd = oddSpellingsOf(work, plain.leafName())[count - 1];
+        SCOPED_TRACE(native(VrelFilename(odd)));
+        ASSERT_TRUE(manager.setActiveProject(VrelFilename(odd), L"Mine", L""));
+        EXPECT_EQ(manager.getActiveProjectFolder().text(), plain.text());
+
+        EXPECT_TRUE(manager.setWorkingFolder(work, /*rescan=*/true));
+        EXPECT_EQ(manager.getActiveProjectFolder().text(), plain.text());
+        VrelFilename current;
+        std::wstring description;
+        std::wstring uuid;
+        EXPECT_TRUE(VrelWorkingFolderConfig().getCurrentShortcutFolder(current, description, uuid));
+        EXPECT_THAT((Texts{current.text(), description, uuid}),
+                    ElementsAre(plain.text(), L"Mine", L"id-" + plain.leafName()));
+        EXPECT_EQ(manager.getNumberOfProjects(), 2U + count);
+        EXPECT_THAT(manager.getProjectFoldersOfAllWorkingFolders(), Contains(plain));
+        EXPECT_THAT(manager.getProjectFoldersOfAllWorkingFolders(), SizeIs(2U + count));
+    }
+    EXPECT_TRUE(manager.setActiveProject(work + L"p4-1", L"", L"")) << "letter case makes another folder";
+    EXPECT_EQ(manager.getActiveProjectFolder().text(), (work + L"p4-1").text());
+}
+
+TEST_F(Projects, AnOddSpellingListedEarlierGivesItsDescriptionIdAndTurnToTheScannedFolder) {
+    const VrelFilename second = work + L"P2";
+    const auto listAsBefore = [&](const std::wstring& spelling) {
+        VrelWorkingFolderConfig list;
+        list.setShortcutFolders({project});
+        list.addShortcutFolder(VrelFilename(spelling), L"Mine", L"id-P2");
+        manager.setWorkingFolderConfig();
+    };
+    const auto listed = [] {
+        std::vector<VrelFilename> folders;
+        Texts descriptions;
+        Texts uuids;
+        VrelWorkingFolderConfig().getShortcutFolders(folders, descriptions, uuids);
+        Texts all;
+        for (std::size_t i = 0; i < folders.size(); ++i)
+            all.insert(all.end(), {folders[i].leafName(), descriptions[i], uuids[i]});
+        return all;
+    };
+    for (const std::wstring& odd : oddSpellingsOf(work, L"P2")) {
+        SCOPED_TRACE(native(VrelFilename(odd)));
+        listAsBefore(odd);
+        EXPECT_TRUE(manager.setWorkingFolder(work, /*rescan=*/true));
+        EXPECT_EQ(manager.getActiveProjectFolder().text(), second.text());
+        EXPECT_THAT(active(), ElementsAre(L"P2", L"id-P2"));
+        EXPECT_THAT(listed(), ElementsAre(L"P1", L"About P1", L"id-P1", L"P2", L"Mine", L"id-P2"));
+        EXPECT_THAT(manager.getProjectFolders(), ElementsAre(project, second));
+    }
+
+    listAsBefore((work + L"p2").text());
+    EXPECT_TRUE(manager.setWorkingFolder(work, /*rescan=*/true));
+    EXPECT_THAT(listed(), ElementsAre(L"P1", L"About P1", L"id-P1", L"P2", L"About P2", L"id-P2"))
+        << "a folder of another case is another folder";
+}
+
 TEST_F(Projects, AnActivationTellsTheBaseModuleTheDrawingFoldersOfAProjectWithAnId) {
     const VrelFilename anonymous = work + L"Anonymous";
     writeFile(anonymous + L"_Shortcuts/ShortcutsHistory.xml",

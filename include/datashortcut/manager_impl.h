@@ -178,7 +178,8 @@ private:
     VREL_INTERNAL void adoptListedCurrentProject();
     VREL_INTERNAL VrelProjectMap::const_iterator findProject(const std::wstring& uuid) const;
     VREL_INTERNAL bool activate(const VrelProjectMap::value_type& project);
-    /// The spelling under which the map, or else the working-folder list, knows a project folder.
+    /// The spelling under which the map, or else the working-folder list, knows a project folder; the plain
+    /// one (normalised) of a folder that neither knows, as a scan of its working folder would spell it.
     VREL_INTERNAL VrelFilename knownSpellingOf(const VrelFilename& folder) const;
     VREL_INTERNAL bool activateListedOrFirstProject();
     VREL_INTERNAL void closeActiveProject();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,12 @@ public:
 
     // For the module itself.
 
-    /// The spelling under which the current working folder lists a project folder (`isSameFolder`), or the
-    /// given one when it is not listed.
-    VREL_INTERNAL VrelFilename listedSpellingOf(const VrelFilename& path) const;
+    /// The spelling under which the current working folder lists a project folder (`isSameFolder`); nothing
+    /// when it is not listed.
+    VREL_INTERNAL std::optional<VrelFilename> listedSpellingOf(const VrelFilename& path) const;
+    /// As `setShortcutFolders`, but a project that the list spells otherwise (`isSameFolder`) takes the given
+    /// spelling, and keeps its description, id and turn under it.
+    VREL_INTERNAL bool setShortcutFoldersAsSpelled(const std::vector<VrelFilename>& paths);
     /// As `addShortcutFolder`, but a non-empty id replaces the one listed: the caller's own id wins.
     VREL_INTERNAL bool addShortcutFolderUnderId(const VrelFilename& path, const std::wstring& description,
                                                 const std::wstring& uuid);
