@@ -191,8 +191,11 @@ bool VrelDataSharingManagerImpl::activateListedOrFirstProject() {
 bool VrelDataSharingManagerImpl::setProjectFolders(const std::vector<VrelFilename>& folders) {
     if (folders.empty())
         return false;
+    std::vector<VrelFilename> known;
+    std::ranges::transform(folders, std::back_inserter(known),
+                           [this](const VrelFilename& folder) { return knownSpellingOf(folder); });
     m_projects.clear();
-    for (const VrelFilename& folder : folders)
+    for (const VrelFilename& folder : known)
         m_projects.try_emplace(folder);
     const bool keepsActive = m_activeProjectFolder.exists() && m_projects.contains(m_activeProjectFolder);
     return keepsActive ? refreshActiveProject() : activateListedOrFirstProject();
@@ -220,7 +223,10 @@ bool VrelDataSharingManagerImpl::getProjectsOfWorkingFolder(std::vector<VrelFile
 std::uint64_t VrelDataSharingManagerImpl::getNumberOfProjects() const { return m_projects.size(); }
 
 std::wstring VrelDataSharingManagerImpl::getShortcutProjectUuidByFolder(const std::wstring& folder) {
-    return m_workingFolderConfig->getShortcutFolderUuid(folder);
+    const std::wstring uuid = m_workingFolderConfig->getShortcutFolderUuid(folder);
+    const VrelFilename known = knownSpellingOf(VrelFilename(folder));
+    return uuid.empty() && known.text() != folder ? m_workingFolderConfig->getShortcutFolderUuid(known.text())
+                                                  : uuid;
 }
 
 VrelProjectMap::const_iterator VrelDataSharingManagerImpl::findProject(const std::wstring& uuid) const {

@@ -416,6 +416,30 @@ TEST_F(Projects, AnOddSpellingListedEarlierGivesItsDescriptionIdAndTurnToTheScan
         << "a folder of another case is another folder";
 }
 
+TEST_F(Projects, EverySpellingOfAFolderFindsItsIdAndAddsNoProject) {
+    knowOtherWorkingFolder();
+    for (const std::wstring& odd : oddSpellingsOf(work, L"P1")) {
+        SCOPED_TRACE(native(VrelFilename(odd)));
+        EXPECT_TRUE(manager.setActiveProject(VrelFilename(odd), L"", L""));
+        EXPECT_EQ(manager.getShortcutProjectUuidByFolder(odd), L"id-P1");
+        EXPECT_EQ(VrelWorkingFolderConfig().getShortcutFolderUuid(odd), L"") << "the list itself is exact";
+
+        EXPECT_TRUE(manager.setProjectFolders({project, VrelFilename(odd), work + L"P2"}));
+        EXPECT_THAT(manager.getProjectFolders(), ElementsAre(project, work + L"P2"));
+    }
+    for (const std::wstring& odd : oddSpellingsOf(other, L"Q1")) {
+        SCOPED_TRACE(native(VrelFilename(odd)));
+        EXPECT_EQ(manager.getShortcutProjectUuidByFolder(odd), L"id-Q1")
+            << "listed in another working folder";
+        EXPECT_TRUE(manager.setProjectFolders({VrelFilename(odd), other + L"Q1"}));
+        EXPECT_THAT(manager.getProjectFolders(), ElementsAre(other + L"Q1")) << "known to neither";
+    }
+    EXPECT_EQ(manager.getShortcutProjectUuidByFolder((work + L"p1").text()), L"");
+    EXPECT_EQ(manager.getShortcutProjectUuidByFolder((work + L"P3").text()), L"");
+    EXPECT_TRUE(manager.setProjectFolders({project, work + L"p1"}));
+    EXPECT_EQ(manager.getNumberOfProjects(), 2U) << "letter case makes another folder";
+}
+
 TEST_F(Projects, AnActivationTellsTheBaseModuleTheDrawingFoldersOfAProjectWithAnId) {
     const VrelFilename anonymous = work + L"Anonymous";
     writeFile(anonymous + L"_Shortcuts/ShortcutsHistory.xml",

@@ -55,9 +55,12 @@ public:
     std::wstring getShortcutsConfigFile();
     std::uint64_t getNumberOfProjects();
     std::vector<VrelFilename> getProjectFolders();
-    /// Replaces the projects and activates one of them. False for an empty list.
+    /// Replaces the projects and activates one of them. False for an empty list. A folder spelled otherwise
+    /// than the project map or the list spells it (separators, ".", "..", a trailing separator; letter case
+    /// makes another folder) is taken under their spelling, one that neither knows in its plain one.
     bool setProjectFolders(const std::vector<VrelFilename>& folders);
-    /// These three answer from the user's list.
+    /// These three answer from the user's list; the last takes any spelling of the folder, as
+    /// `setProjectFolders` does, and answers empty for a folder not listed.
     bool getProjectsOfWorkingFolder(std::vector<VrelFilename>& folders,
                                     std::vector<std::wstring>& descriptions,
                                     std::vector<std::wstring>& uuids);
