@@ -183,6 +183,29 @@ TEST_F(Files, ASaveKeepsPermissionsAndLinks) {
     EXPECT_EQ(fs::status(native(at(L"file"))).permissions(), fs::perms(0640));
 }
 
+TEST_F(Files, ACopyNeverWritesThroughALinkAtItsOwnName) {
+    const std::wstring source = at(L"source").text();
+    writeFile(at(L"source"), "copied");
+    writeFile(at(L"mine"), "mine");
+    fs::create_symlink(native(at(L"mine")), native(at(L"link")));
+    fs::create_symlink(native(at(L"nowhere")), native(at(L"dangling")));
+    writeFile(at(L"closed/x"), "");
+    setReadOnly(at(L"closed"));
+
+    EXPECT_FALSE(copyFile(source, at(L"link").text()));
+    for (const wchar_t* const taken : {L"link", L"dangling", L"mine", L"closed"})
+        EXPECT_EQ(copyFileAsNew(source, at(taken).text()), NewCopy::NameTaken) << taken;
+    EXPECT_EQ(contentOf(at(L"mine")), "mine");
+    EXPECT_FALSE(fs::exists(native(at(L"nowhere"))));
+
+    EXPECT_EQ(copyFileAsNew(source, at(L"new").text()), NewCopy::Made);
+    EXPECT_EQ(contentOf(at(L"new")), "copied");
+    EXPECT_EQ(copyFileAsNew(source, at(L"closed/y").text()), NewCopy::Failed);
+    EXPECT_EQ(copyFileAsNew(at(L"missing").text(), at(L"other").text()), NewCopy::Failed);
+    EXPECT_TRUE(copyFile(source, at(L"mine").text()));
+    EXPECT_EQ(contentOf(at(L"mine")), "copied");
+}
+
 TEST_F(Files, AnInjectedFaultFailsTheNthMatchingCallAndASaveLeavesTheOldFile) {
     const VrelFilename file = at(L"a.txt");
     ASSERT_EQ(saveFile(file.text(), "old"), SaveResult::Saved);

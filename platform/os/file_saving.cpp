@@ -28,10 +28,18 @@ SaveResult failureOf(int error) {
                                                                : SaveResult::Failed;
 }
 
-/// A save goes through a link, to the file behind it.
-std::string behindLink(const std::string& path) {
+/// What a save does with a link at its own name: a user may keep a file as a link, but a copy never goes
+/// through one, so that a link planted in a shared folder cannot make it write anywhere else.
+enum class AtLink { Follow, Refuse };
+
+/// The file that a save replaces: the one behind a link that it follows. Nothing for a link that it refuses.
+std::optional<std::string> targetOf(const std::string& path, AtLink atLink) {
     const auto link = posix::linkStatus(path);
-    return link && S_ISLNK(link->st_mode) ? toUtf8(canonicalPath(fromUtf8(path))) : path;
+    if (!link || !S_ISLNK(link->st_mode))
+        return path;
+    if (atLink == AtLink::Refuse)
+        return std::nullopt;
+    return toUtf8(canonicalPath(fromUtf8(path)));
 }
 
 bool takePermissions(const posix::File& file, const posix::Status& old) {
@@ -100,8 +108,14 @@ void removeLeftoverTemporaries(const std::string& saved) {
     }
 }
 
-SaveResult saveNative(const std::string& path, const ContentWriter& writeContent) {
-    const std::string target = behindLink(path);
+/// Where a link at the name is refused, a link planted meanwhile is replaced by the rename, never written
+/// through.
+SaveResult saveNative(const std::string& path, const ContentWriter& writeContent,
+                      AtLink atLink = AtLink::Follow) {
+    const std::optional<std::string> behind = targetOf(path, atLink);
+    if (!behind)
+        return SaveResult::Failed;
+    const std::string& target = *behind;
     const auto old = posix::status(target);
     if (old && !S_ISREG(old->st_mode))
         return SaveResult::Failed;
@@ -156,10 +170,11 @@ SaveResult createNative(const std::string& path, const ContentWriter& writeConte
     return cannotLink(errno) ? createInPlace(path, writeContent) : failureOf(errno);
 }
 
-bool copyNativeFile(const std::string& source, const std::string& target) {
-    const posix::File input(source, O_RDONLY);
-    const auto status = input.status();
-    const auto pour = [&](const posix::File& output) {
+/// Writes the whole of the input, from its start however often it is called.
+ContentWriter pourFrom(const posix::File& input) {
+    return [&input](const posix::File& output) {
+        if (::lseek(input.descriptor(), 0, SEEK_SET) != 0)
+            return false;
         std::string buffer(1 << 16, '\0');
         while (const auto count = input.read(buffer.data(), buffer.size())) {
             if (*count == 0)
@@ -169,7 +184,25 @@ bool copyNativeFile(const std::string& source, const std::string& target) {
         }
         return false;
     };
-    return status && S_ISREG(status->st_mode) && saveNative(target, pour) == SaveResult::Saved;
+}
+
+bool isRegularFile(const posix::File& file) {
+    const auto status = file.status();
+    return status && S_ISREG(status->st_mode);
+}
+
+bool copyNativeFile(const std::string& source, const std::string& target) {
+    const posix::File input(source, O_RDONLY);
+    return isRegularFile(input) && saveNative(target, pourFrom(input), AtLink::Refuse) == SaveResult::Saved;
+}
+
+NewCopy copyNativeFileAsNew(const std::string& source, const std::string& target) {
+    const posix::File input(source, O_RDONLY);
+    if (!isRegularFile(input))
+        return NewCopy::Failed;
+    if (createNative(target, pourFrom(input)) == SaveResult::Saved)
+        return NewCopy::Made;
+    return posix::linkStatus(target) ? NewCopy::NameTaken : NewCopy::Failed;
 }
 
 bool copyNativeLink(const std::string& source, const std::string& target) {
@@ -228,6 +261,12 @@ bool copyFile(std::wstring_view source, std::wstring_view target) {
     const auto from = toNativePath(source);
     const auto to = toNativePath(target, NameLookup::FolderOnly);
     return from && to && copyNativeFile(*from, *to);
+}
+
+NewCopy copyFileAsNew(std::wstring_view source, std::wstring_view target) {
+    const auto from = toNativePath(source);
+    const auto to = toNativePath(target, NameLookup::FolderOnly);
+    return from && to ? copyNativeFileAsNew(*from, *to) : NewCopy::Failed;
 }
 
 bool copyTree(std::wstring_view source, std::wstring_view target) {

@@ -91,8 +91,15 @@ SaveResult replaceFile(std::wstring_view path, std::string_view bytes);
 /// file at once, one is `Saved` and the other fails, and the file holds the winner's content whole.
 SaveResult createFile(std::wstring_view path, std::string_view bytes);
 
-/// Saves the content of one file as another, in the same way.
+/// Saves the content of one file as another, in the same way, except that a link at the target's name is
+/// refused, never written through.
 bool copyFile(std::wstring_view source, std::wstring_view target);
+
+enum class NewCopy { Made, NameTaken, Failed };
+
+/// Copies a file to a name where nothing stands yet, as `createFile` creates one: never over a file, nor
+/// through a link. `NameTaken` when a file, a folder or a link, even one that leads nowhere, has the name.
+NewCopy copyFileAsNew(std::wstring_view source, std::wstring_view target);
 
 /// Creates an empty file where there is none. Answers whether the file can be opened for writing.
 bool touchFile(std::wstring_view path);
