@@ -1,6 +1,10 @@
 #include "shortcuts/project_file.h"
 
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
 #include "datashortcut/utils_data.h"
+#include "platform/base/reporting.h"
 #include "platform/os/path_text.h"
 #include "platform/utility/file_operations.h"
 
@@ -43,11 +47,31 @@ VrelXmlNode beginSharedDocument(VrelXmlDocument& document, const char* rootName)
     return VrelWin32Utils::appendXmlElement(document.node(), rootName);
 }
 
+VrelFilename backupNameOf(const VrelFilename& file, int number) {
+    return VrelFilename(number == 1 ? file.text() + L".bak"
+                                    : fmt::sprintf(L"%s.%d.bak", file.text(), number));
+}
+
+bool keepBackupOf(const VrelFilename& file) {
+    for (int number = 1; number <= kMostBackups; ++number) {
+        switch (VrelOs::copyFileAsNew(file.text(), backupNameOf(file, number).text())) {
+            case VrelOs::NewCopy::Made: return true;
+            case VrelOs::NewCopy::Failed: return false;
+            case VrelOs::NewCopy::NameTaken: break;
+        }
+    }
+    logMessage(
+        fmt::sprintf(L"%s stays as it is: it cannot be used, and all %d names for its backups are taken",
+                     file.text(), kMostBackups),
+        kLogError);
+    return false;
+}
+
 bool saveKeepingUnreadable(const VrelXmlDocument& document, const VrelFilename& file, bool wasUnreadable) {
     const auto status = file.getAttributeData();
     const bool needsBackup =
         status && status->size > 0 && (wasUnreadable || !holdsTheSameKind(file, document));
-    if (needsBackup && !VrelWin32Utils::copyFile(file, VrelFilename(file.text() + L".bak")))
+    if (needsBackup && !keepBackupOf(file))
         return false;
     return document.saveReplacing(file) == VrelOs::SaveResult::Saved;
 }

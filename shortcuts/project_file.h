@@ -23,9 +23,22 @@ void announceDrawingFolders(const std::wstring& serverDwgPath, const std::wstrin
 /// Begins a file that the whole team shares, and answers its document element.
 VrelXmlNode beginSharedDocument(VrelXmlDocument& document, const char* rootName);
 
+/// How many backups a project file may have beside it.
+inline constexpr int kMostBackups = 10;
+
+/// The name of a file's backup, numbered from 1: the file's own name with ".bak" appended, then ".2.bak",
+/// ".3.bak" and so on.
+VrelFilename backupNameOf(const VrelFilename& file, int number);
+
+/// Copies a file that is about to be replaced to the first of its backup names where nothing stands, not
+/// even a link: an earlier backup is never replaced, and nothing is written through a link. False when the
+/// copy fails, or when all `kMostBackups` names are taken, which is logged with the file's path; the file
+/// must then stay as it is. Thread-safe.
+bool keepBackupOf(const VrelFilename& file);
+
 /// Saves a document over a file that is rewritten as a whole. When the file is not empty, and `wasUnreadable`
-/// or it does not load now as a document with the same element, it is first copied to its name with ".bak"
-/// appended; without that copy nothing is saved.
+/// or it does not load now as a document with the same element, it is first kept (`keepBackupOf`); without
+/// that copy nothing is saved.
 bool saveKeepingUnreadable(const VrelXmlDocument& document, const VrelFilename& file, bool wasUnreadable);
 
 }  // namespace VrelDataSharing

@@ -128,7 +128,7 @@ bool replaceUnusableProjectHistory(const std::wstring& projectFolder, const std:
                                    const std::wstring& description, const std::wstring& serverDwgPath,
                                    const std::wstring& userDwgPath) {
     const VrelFilename file = historyFileOf(projectFolder);
-    if (!copyFile(file, VrelFilename(file.text() + L".bak")))
+    if (!keepBackupOf(file))
         return false;
     if (examineProjectHistory(projectFolder) == ProjectHistoryState::Usable)
         return true;

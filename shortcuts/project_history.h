@@ -15,7 +15,7 @@ enum class ProjectHistoryState {
 /// Thread-safe.
 ProjectHistoryState examineProjectHistory(const std::wstring& projectFolder);
 
-/// Keeps an unusable history beside itself, with ".bak" appended, and writes one with the given id and
+/// Keeps an unusable history beside itself (`keepBackupOf`), and writes one with the given id and
 /// texts in its place, unless a colleague mended it meanwhile. False when either could not be written; the
 /// history is then as it was. Thread-safe; two calls on one project at once are not coordinated.
 bool replaceUnusableProjectHistory(const std::wstring& projectFolder, const std::wstring& id,

@@ -1,6 +1,7 @@
 #include "datashortcut/working_folder_config.h"
 #include "platform/base/settings.h"
 #include "platform/os/faults.h"
+#include "shortcuts/project_file.h"
 #include "tests/support/project_fixture.h"
 
 namespace {
@@ -353,19 +354,60 @@ TEST_F(FolderTree, AnUnreadableFileIsKeptBeforeItIsReplaced) {
     writeFile(file, nested(1000));
     EXPECT_TRUE(tree.load(project, true));
 
-    const VrelFilename backup(file.text() + L".bak");
+    int number = 0;
     for (const std::string& bytes : {std::string("<ShortcutFolders><Root"), nested(1001), nested(200'000)}) {
         writeFile(file, bytes);
         EXPECT_FALSE(tree.load(project, true));
         EXPECT_TRUE(folder(L"new") && tree.save());
-        EXPECT_TRUE(contentOf(backup) == bytes);
+        EXPECT_TRUE(contentOf(backupNameOf(file, ++number)) == bytes) << number;
         EXPECT_TRUE(tree.load(project, true));
     }
 
     writeFile(file, "damaged meanwhile");
-    setReadOnly(backup);
+    const VrelOs::ScopedFault fault(
+        {.call = VrelOs::FileCall::OpenForWrite, .times = -1, .pathContains = L".bak"});
     EXPECT_FALSE(folder(L"newer") && tree.save());
     EXPECT_EQ(contentOf(file), "damaged meanwhile");
+}
+
+TEST_F(FolderTree, EachUnusableFileIsKeptUnderANameOfItsOwnAndNeverThroughALink) {
+    const VrelFilename mine = at(L"home/mine.txt");
+    writeFile(mine, "mine");
+    fs::create_symlink(native(mine), native(backupNameOf(file, 1)));
+    fs::create_symlink(native(at(L"nowhere")), native(backupNameOf(file, 2)));
+    const auto unusable = [](int number) {
+        const std::string mark = std::to_string(number);
+        return number % 2 ? "<ShortcutFolders><Root" + mark : "<FolderTrees version='" + mark + "'/>";
+    };
+    for (int number = 3; number <= kMostBackups; ++number) {
+        writeFile(file, unusable(number));
+        tree.load(project, true);
+        EXPECT_TRUE(folder(L"new") && tree.save()) << number;
+        EXPECT_EQ(contentOf(backupNameOf(file, number)), unusable(number));
+    }
+    EXPECT_EQ(contentOf(mine), "mine");
+    EXPECT_FALSE(fs::exists(native(at(L"nowhere"))));
+    for (const int number : {1, 2})
+        EXPECT_TRUE(fs::is_symlink(native(backupNameOf(file, number))));
+
+    // With every name taken, the file stays: a load goes on as for any unusable file, and a save fails.
+    const std::string last = unusable(kMostBackups + 1);
+    writeFile(file, last);
+    ASSERT_TRUE(manager.setActiveProject(project, L"", L""));
+    EXPECT_THAT(namesOf(shortcuts()), UnorderedElementsAre(L"one", L"two", L"grid"));
+    EXPECT_EQ(outline(*root()), L"");
+    errorsLogged.clear();
+    EXPECT_FALSE(folder(L"kept") && tree.save());
+    EXPECT_THAT(errorsLogged, Contains(HasSubstr(file.text())));
+    ASSERT_TRUE(manager.refreshActiveProject());
+    EXPECT_EQ(contentOf(file), last);
+    EXPECT_FALSE(backupNameOf(file, kMostBackups + 1).exists());
+
+    fs::remove(native(backupNameOf(file, 3)));
+    EXPECT_TRUE(tree.save());
+    EXPECT_EQ(contentOf(backupNameOf(file, 3)), last);
+    EXPECT_TRUE(tree.load(project, true));
+    EXPECT_EQ(outline(*root()), L"kept()");
 }
 
 TEST_F(FolderTree, AFileOfAnotherShapeIsKeptBeforeItIsReplaced) {

@@ -6,6 +6,7 @@
 #include "platform/os/faults.h"
 #include "platform/os/native_path.h"
 #include "product/product.h"
+#include "shortcuts/project_file.h"
 #include "tests/support/project_fixture.h"
 
 using VrelOs::RegistryKey;
@@ -197,6 +198,7 @@ TEST_F(WorkingFolderList, AHistoryWithoutIdIsKeptAndReplacedOnceWithTheListedId)
         std::wstring unused;
         return Utils::readProjectHistory(project.text(), unused, unused, unused);
     };
+    int number = 0;
     for (const auto& [bytes, listed] :
          {std::pair("", L""),
           {"<History><ShortProjectID uuid='a'/>", L"listed"},
@@ -211,7 +213,7 @@ TEST_F(WorkingFolderList, AHistoryWithoutIdIsKeptAndReplacedOnceWithTheListedId)
         EXPECT_TRUE(std::wstring(listed).empty() ? ids[0].starts_with(L"P-") : ids[0] == listed) << bytes;
         EXPECT_EQ(listedIds(), ids) << bytes;
         EXPECT_EQ(written(), ids[0]) << bytes;
-        EXPECT_EQ(contentOf(backup), bytes);
+        EXPECT_EQ(contentOf(backupNameOf(history, ++number)), bytes);
     }
     EXPECT_THAT(contentOf(history), AllOf(HasSubstr(R"(desc="d")"), HasSubstr(R"(userDwgPath="/u")")));
 
@@ -228,6 +230,42 @@ TEST_F(WorkingFolderList, AHistoryWithoutIdIsKeptAndReplacedOnceWithTheListedId)
     }
     EXPECT_EQ(contentOf(history), "<History/>");
     EXPECT_FALSE(backup.exists());
+}
+
+TEST_F(WorkingFolderList, UnusableFilesAreKeptUnderNamesOfTheirOwnAndNeverThroughALink) {
+    setOption(L"RereadKnownProjectIds", 1);
+    const VrelFilename project = work + L"P";
+    const VrelFilename history = project + L"_Shortcuts/ShortcutsHistory.xml";
+    const VrelFilename mine = at(L"home/mine.txt");
+    writeFile(mine, "mine");
+    fs::create_directories(native(project + L"_Shortcuts"));
+    ASSERT_TRUE(list.addShortcutFolder(project, L"", L"listed"));
+    const std::pair<VrelFilename, std::function<void()>> readers[] = {
+        {history,
+         [&] {
+             std::vector<VrelFilename> paths;
+             Texts descriptions;
+             Texts uuids;
+             list.getShortcutFolders(paths, descriptions, uuids);
+             EXPECT_THAT(uuids, ElementsAre(L"listed"));
+         }},
+        {file, [] { VrelWorkingFolderConfig(); }},
+    };
+    for (const auto& [kept, read] : readers) {
+        fs::create_symlink(native(mine), native(backupNameOf(kept, 1)));
+        for (int number = 2; number < kMostBackups; ++number)
+            writeFile(backupNameOf(kept, number), "earlier");
+        for (const std::string bytes : {"<Unusable first='1'", "<Unusable second='2'"}) {
+            writeFile(kept, bytes);
+            errorsLogged.clear();
+            read();
+            EXPECT_EQ(contentOf(backupNameOf(kept, kMostBackups)), "<Unusable first='1'") << native(kept);
+        }
+        EXPECT_EQ(contentOf(kept), "<Unusable second='2'") << native(kept);
+        EXPECT_THAT(errorsLogged, Contains(HasSubstr(kept.text())));
+        EXPECT_EQ(contentOf(backupNameOf(kept, 2)), "earlier");
+    }
+    EXPECT_EQ(contentOf(mine), "mine");
 }
 
 TEST_F(WorkingFolderList, TheLaterCurrentProjectWinsAndIdsAreWrittenOnlyWithAssociation) {

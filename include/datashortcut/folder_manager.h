@@ -24,8 +24,9 @@ public:
     /// the life of the process: a later load of it takes them up again and tries to save them.
     bool load(const VrelFilename& projectFolder, bool createIfMissing);
     /// False when there is nothing to save, or the save fails; the edits are then still there to be saved,
-    /// and the failure is logged with the file's path. A file that could not be read is first kept beside
-    /// itself, with ".bak" appended.
+    /// and the failure is logged with the file's path. A file that could not be read, or holds a document of
+    /// another kind, is first kept beside itself under a backup name of its own (".bak" appended, then
+    /// ".2.bak" and so on, up to ten); where all are taken, it stays as it is and the save fails.
     bool save();
 
     /// Created when it is missing.

@@ -71,9 +71,10 @@ public:
     VREL_INTERNAL bool save();
     /// The id from the project's history file. A folder that has none gets one, with `listedUuid` or else a
     /// new id; so does one whose history was read whole but holds no id, which is first kept beside itself
-    /// with ".bak" appended. Where a colleague's history came first, its id is answered. A history that could
-    /// not be opened is left alone, and `listedUuid` answered. An empty description takes the file's. May run
-    /// on many threads at once.
+    /// under a backup name of its own, as the tree file is kept (`VrelDataShortcutFolderManager::save`);
+    /// where none is left, the history stays as it is and the id is not written. Where a colleague's history
+    /// came first, its id is answered. A history that could not be opened is left alone, and `listedUuid`
+    /// answered. An empty description takes the file's. May run on many threads at once.
     VREL_INTERNAL static std::wstring readProjectIdentity(const VrelFilename& project,
                                                           const std::wstring& listedUuid,
                                                           std::wstring& description,
