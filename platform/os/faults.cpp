@@ -1,9 +1,12 @@
 #include "platform/os/faults.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <mutex>
 #include <optional>
 
+#include "platform/os/native_path.h"
 #include "platform/os/text.h"
 
 namespace VrelOs {
@@ -18,6 +21,8 @@ struct ArmedFault {
 
 std::mutex gFaultMutex;
 std::optional<ArmedFault> gArmed;
+std::string gFrozenPath;  // Native; empty for none.
+struct stat gFrozenStatus {};
 // Lets the seam pass without the lock while nothing is armed, which is always outside tests.
 std::atomic<bool> gAnyArmed = false;
 
@@ -33,7 +38,27 @@ void injectFault(InjectedFault fault) {
 void clearInjectedFaults() {
     const std::scoped_lock lock(gFaultMutex);
     gArmed.reset();
+    gFrozenPath.clear();
     gAnyArmed = false;
+}
+
+void freezeStatus(std::wstring_view path) {
+    std::string nativePath = toNativePath(path).value_or("");
+    struct stat status {};
+    if (nativePath.empty() || ::stat(nativePath.c_str(), &status) != 0)
+        nativePath.clear();
+    const std::scoped_lock lock(gFaultMutex);
+    gFrozenPath = std::move(nativePath);
+    gFrozenStatus = status;
+    gAnyArmed = gArmed.has_value() || !gFrozenPath.empty();
+}
+
+void answerFrozenStatus(std::string_view nativePath, struct stat& status) {
+    if (!gAnyArmed.load(std::memory_order_relaxed))
+        return;
+    const std::scoped_lock lock(gFaultMutex);
+    if (!gFrozenPath.empty() && gFrozenPath == nativePath)
+        status = gFrozenStatus;
 }
 
 int injectedFailures() {

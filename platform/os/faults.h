@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 // Failures on demand, for tests: the file seam asks before each system call of these kinds whether this one
 // is to fail. Nothing is armed unless a test arms it, and then only the calls it names fail.
 namespace VrelOs {
@@ -37,6 +39,15 @@ int injectedFailures();
 
 /// True, with `errno` set, when this call is to fail. Called by the seam with the call's native path.
 bool failsByInjection(FileCall call, std::string_view nativePath);
+
+/// Makes every status call on the path answer the status it has now, whatever becomes of it, as a share's
+/// attribute cache does: a folder's times and size then stand still while its names change. In place of any
+/// path frozen before; `clearInjectedFaults` thaws it. Thread-safe.
+void freezeStatus(std::wstring_view path);
+
+/// Of a status call that found the native path: replaces what it found with the frozen status, where the path
+/// is the frozen one. Called by the seam.
+void answerFrozenStatus(std::string_view nativePath, struct stat& status);
 
 /// Arms a fault for the scope of a test.
 class [[nodiscard]] ScopedFault {

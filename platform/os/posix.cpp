@@ -78,7 +78,10 @@ std::optional<std::vector<Entry>> list(const std::string& folder) {
 
 std::optional<Status> status(const std::string& path) {
     Status result;
-    return ::stat(path.c_str(), &result) == 0 ? std::optional(result) : std::nullopt;
+    if (::stat(path.c_str(), &result) != 0)
+        return std::nullopt;
+    answerFrozenStatus(path, result);
+    return result;
 }
 
 std::optional<Status> linkStatus(const std::string& path) {
