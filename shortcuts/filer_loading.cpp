@@ -153,62 +153,27 @@ using Alignments =
     std::unordered_map<std::wstring_view, VrelShortcutPair, VrelOs::HashNoCase, VrelOs::EqualNoCase>;
 
 /// The files of a project's type folders, by name, in the order of the type codes so that alignments come
-/// before what is built on them. The folders are listed in parallel.
+/// before what is built on them. Every folder is listed, once, in parallel: no folder's own status tells
+/// whether its names have changed, as a share's cached or whole-second times may stand still meanwhile.
 struct ShortcutFolderListing {
-    /// A folder that a record shows as it stands now, and as settled then, is not listed again: its names are
-    /// taken from the record.
-    ShortcutFolderListing(const VrelFilename& shortcutsFolder, const Throttle& throttle,
-                          const std::vector<VrelLoadRecord::Folder>& recorded = {}) {
+    ShortcutFolderListing(const VrelFilename& shortcutsFolder, const Throttle& throttle) {
         for (const auto& [type, name] : activeUtils()->getTypeFolderNames()) {
             if (type != kTypeSurfaceGrid)  // They share the TIN surfaces' folder.
                 folders.emplace_back(type, shortcutsFolder + name);
         }
         names.resize(folders.size());
-        listed.resize(folders.size());
-        // The folders come in the order of the type table, which the record's folders share.
+        std::vector<char> listed(folders.size(), false);
         throttle.forEach(folders.size(), [&](std::size_t i) {
-            const std::int64_t since = nanosecondsNow();
-            VrelLoadRecord::Folder& folder = listed[i];
-            folder.status = VrelOs::fileStatus(folders[i].second.text());
-            const VrelLoadRecord::Folder* const before = i < recorded.size() ? &recorded[i] : nullptr;
-            if (before && before->settled && before->status == folder.status) {
-                names[i] = namesIn(before->names);
-                folder.settled = true;
-            } else {
-                bool plain = false;
-                names[i] = VrelFileFinder().findNames(folders[i].second, L"*.xml", kFindFiles, &plain);
-                folder.settled = plain && hasSettled(folder.status, since);
-            }
+            bool each = false;
+            names[i] = VrelFileFinder().findNames(folders[i].second, L"*.xml", kFindFiles, &each);
+            listed[i] = each;
         });
-    }
-
-    /// Keeps the names of each folder in its record, in parallel. Short of memory, a folder keeps none, and
-    /// a refresh lists it again.
-    void noteNames(const Throttle& throttle) {
-        throttle.forEach(folders.size(), [&](std::size_t i) {
-            try {
-                for (const std::wstring& name : names[i])
-                    (listed[i].names += VrelOs::toUtf8(name)) += '\0';
-            } catch (const std::bad_alloc&) {
-                listed[i].names = {};
-                listed[i].settled = false;
-            }
-        });
+        listedAll = std::ranges::all_of(listed, [](char each) { return each != 0; });
     }
 
     std::vector<std::pair<std::int32_t, VrelFilename>> folders;  ///< With their types.
     std::vector<std::vector<std::wstring>> names;                ///< Of each folder.
-    std::vector<VrelLoadRecord::Folder> listed;                  ///< Each folder's record.
-
-private:
-    static std::vector<std::wstring> namesIn(std::string_view noted) {
-        std::vector<std::wstring> found;
-        for (std::size_t end = noted.find('\0'); end != std::string_view::npos; end = noted.find('\0')) {
-            found.push_back(VrelOs::fromUtf8(noted.substr(0, end)));
-            noted.remove_prefix(end + 1);
-        }
-        return found;
-    }
+    bool listedAll = false;  ///< False when a folder could not be listed: its files are unknown.
 };
 
 /// Every listed file, to be read; the paths are put together on the tasks that read them.
@@ -221,10 +186,12 @@ std::vector<VrelShortcutReadResult> resultsFor(ShortcutFolderListing& listing) {
     return results;
 }
 
-/// The signatures of the files that a load would list, in its order.
-std::vector<std::uint64_t> signShortcutFiles(const VrelFilename& shortcutsFolder, const Throttle& throttle,
-                                             const std::vector<VrelLoadRecord::Folder>& recorded) {
-    const ShortcutFolderListing listing(shortcutsFolder, throttle, recorded);
+/// The signatures of the files that a load would list, in its order; nothing when a folder cannot be listed.
+std::optional<std::vector<std::uint64_t>> signShortcutFiles(const VrelFilename& shortcutsFolder,
+                                                            const Throttle& throttle) {
+    const ShortcutFolderListing listing(shortcutsFolder, throttle);
+    if (!listing.listedAll)
+        return std::nullopt;
     std::vector<std::pair<std::size_t, const std::wstring*>> files;  // Each name with its folder.
     for (std::size_t i = 0; i < listing.folders.size(); ++i) {
         for (const std::wstring& name : listing.names[i])
@@ -474,8 +441,6 @@ VrelShortcutList VrelDataObjectFiler::readShortcutFolder(VrelLoadRecord& record)
 
     const std::int64_t listed = nanosecondsNow();
     ShortcutFolderListing listing(folder, throttle);  // The results point into it.
-    listing.noteNames(throttle);  // For a refresh, which lists only the folders that have changed since.
-    record.folders = std::move(listing.listed);
     std::vector<VrelShortcutReadResult> results = resultsFor(listing);
     SharedSpellings spellings;
     throttle.forEach(results.size(), [&](std::size_t i) {
@@ -486,8 +451,10 @@ VrelShortcutList VrelDataObjectFiler::readShortcutFolder(VrelLoadRecord& record)
     for (const VrelShortcutReadResult& result : results)
         signatures.push_back(result.signature);
     record.files = digestOfFiles(signatures);
-    record.trusted = std::ranges::all_of(
-        results, [](const VrelShortcutReadResult& result) { return result.read && result.settled; });
+    record.trusted =
+        listing.listedAll && std::ranges::all_of(results, [](const VrelShortcutReadResult& result) {
+            return result.read && result.settled;
+        });
     std::erase_if(results, [](const VrelShortcutReadResult& result) { return !result.ok; });
     const SourceDrawings drawings =  // The results point into it.
         resolveSourceDrawings(results, VrelDataSharingUtils::getParentFolder(m_projectPath), throttle,
@@ -507,7 +474,8 @@ bool VrelDataObjectFiler::isLastLoadUnchanged() const {
 
     const Throttle throttle;
     // Signatures that had settled then and are the same now have settled still.
-    return digestOfFiles(signShortcutFiles(folder, throttle, last->folders)) == last->files &&
+    const auto signatures = signShortcutFiles(folder, throttle);
+    return signatures && digestOfFiles(*signatures) == last->files &&
            resolveAsRecorded(last->drawings, VrelDataSharingUtils::getParentFolder(m_projectPath),
                              throttle) &&
            digestOfContent(*m_shortcuts, throttle) == last->content;

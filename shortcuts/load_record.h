@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/base/shared_text.h"
-#include "platform/os/files.h"
 
 namespace VrelDataSharing {
 
@@ -26,23 +25,13 @@ struct VrelLoadRecord {
         const std::wstring& stated() const { return statedIsResolved ? resolvedPath.text() : statedPath; }
     };
 
-    /// One type folder as the load listed it, so that a refresh need not list it again while it stands as
-    /// it was.
-    struct Folder {
-        VrelOs::FileStatus status;  ///< Taken before it was listed.
-        /// Whether any later change of what it lists must show in that status: it could be listed, held
-        /// only files and folders and no link, and its last change came long enough before the listing.
-        bool settled = false;
-        std::string names;  ///< In UTF-8 and in the order of listing, each followed by a null character.
-    };
-
     std::wstring projectFolder;
-    std::vector<Folder> folders;  ///< In the order of listing.
     /// Of every listed file, in the order of listing: its path and its signature (size, file number and
     /// change time in nanoseconds, which every write and rename moves on).
     std::uint64_t files = 0;
-    /// False when a listed file could not be read, or changed so shortly before it was looked at that a later
-    /// write could leave its signature as it was: then only reading the files again tells what they hold.
+    /// False when a folder could not be listed, a listed file could not be read, or one changed so shortly
+    /// before it was looked at that a later write could leave its signature as it was: then only reading the
+    /// files again tells what they hold.
     bool trusted = true;
     std::vector<Drawing> drawings;
     /// The container's change count, and a digest of every stored pair's content, when the load ended.

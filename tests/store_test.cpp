@@ -745,6 +745,29 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
              const VrelFilename file = fileIn(copy, L"Road");
              writeFile(VrelFilename(file.text() + L".xml"), rewrite(file, L"Road", L"Lane"));
          }},
+        {"a file appears while its folder's status stands still",
+         [&](VrelDataObjectFiler&, const VrelFilename& copy) {
+             const VrelFilename file = fileIn(copy, L"Road");
+             VrelOs::freezeStatus(file.folder().text());
+             writeFile(file.folder() + L"Lane.xml", rewrite(file, L"Road", L"Lane"));
+         }},
+        {"a file vanishes while its folder's status stands still",
+         [&](VrelDataObjectFiler&, const VrelFilename& copy) {
+             const VrelFilename file = fileIn(copy, L"Corridor");
+             VrelOs::freezeStatus(file.folder().text());
+             fs::remove(native(file));
+         }},
+        {"a file is renamed while its folder's status stands still",
+         [&](VrelDataObjectFiler&, const VrelFilename& copy) {
+             const VrelFilename file = fileIn(copy, L"Grid");
+             VrelOs::freezeStatus(file.folder().text());
+             fs::rename(native(file), native(file.folder() + L"Renamed.xml"));
+         }},
+        {"a type folder cannot be listed by the refresh",
+         [](VrelDataObjectFiler&, const VrelFilename& copy) {
+             VrelOs::injectFault(
+                 {.call = VrelOs::FileCall::List, .pathContains = copy.text() + L"/_Shortcuts/Alignments"});
+         }},
         {"a link in a type folder comes to point to a file",
          [&](VrelDataObjectFiler&, const VrelFilename& copy) {
              writeFile(copy + L"elsewhere", rewrite(fileIn(copy, L"Road"), L"Road", L"Lane"));
@@ -821,6 +844,7 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
         EXPECT_EQ(refreshed.findByName(L"Grade").at(0).getKey() == before, cases[i].kept)
             << "kept only when unchanged";
         EXPECT_EQ(readings, cases[i].kept ? 0 : 1) << "told before it reads";
+        VrelOs::clearInjectedFaults();
     }
     fs::rename(native(VrelFilename(source.file.text() + L".away")), native(source.file));
 }

@@ -35,18 +35,15 @@ std::vector<VrelFilename> VrelFileFinder::find(const VrelFilename& folder, std::
 }
 
 std::vector<std::wstring> VrelFileFinder::findNames(const VrelFilename& folder, std::wstring_view pattern,
-                                                    VrelFindFilter filter, bool* plain) const {
+                                                    VrelFindFilter filter, bool* listed) const {
     auto entries = VrelOs::listFolder(folder.text());
-    if (plain)
-        *plain = entries.has_value();
+    if (listed)
+        *listed = entries.has_value();
     if (!entries)
         return {};
 
     std::vector<std::wstring> found;
     for (VrelOs::FolderEntry& entry : *entries) {
-        if (plain && (entry.isLink ||
-                      (entry.kind != VrelOs::FileKind::File && entry.kind != VrelOs::FileKind::Folder)))
-            *plain = false;
         if (takes(entry, pattern, filter))
             found.push_back(std::move(entry.name));
     }

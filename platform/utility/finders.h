@@ -17,11 +17,10 @@ public:
     /// may hold one "*". A folder that cannot be read yields nothing.
     std::vector<VrelFilename> find(const VrelFilename& folder, std::wstring_view pattern,
                                    VrelFindFilter filter) const;
-    /// The names of what `find` would give of the folder itself, in the same order. `plain`, where given,
-    /// tells whether the folder could be read and holds only files and folders that are no links: only then
-    /// can what it gives change with nothing but the folder's own status changing.
+    /// The names of what `find` would give of the folder itself, in the same order. `listed`, where given,
+    /// tells whether the folder could be read.
     std::vector<std::wstring> findNames(const VrelFilename& folder, std::wstring_view pattern,
-                                        VrelFindFilter filter, bool* plain = nullptr) const;
+                                        VrelFindFilter filter, bool* listed = nullptr) const;
 
 private:
     bool takes(const VrelOs::FolderEntry& entry, std::wstring_view pattern, VrelFindFilter filter) const;
