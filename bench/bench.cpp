@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "bench/generated_project.h"
 #include "datashortcut/working_folder_config.h"
 #include "platform/base/entity_base.h"
+#include "platform/base/reporting.h"
 #include "platform/host/application.h"
 #include "platform/objects/drawings.h"
 #include "product/product.h"
@@ -31,6 +33,8 @@ constexpr std::size_t kStandardDrawings = 500;
 constexpr int kRepetitions = 9;
 constexpr std::string_view kMemoryMode = "--peak-memory";
 constexpr std::string_view kLatencyMode = "--file-latency";
+constexpr std::string_view kReferencingCallsMode = "--referencing-calls";
+constexpr std::string_view kPublishingCallsMode = "--publishing-calls";
 constexpr std::string_view kLargeOption = "--large";
 
 VrelDataSharingManager& manager() { return *VrelDataSharingManager::getInstance(); }
@@ -146,10 +150,10 @@ void measurePublishing(const GeneratedProject& project, ZkDbDatabase& drawing) {
         "publish", [&project] { project.open(); }, publish, unpublish);
 }
 
-void referenceFrom(const GeneratedProject& project, std::size_t drawings) {
+void referenceFrom(const VrelFilename& project, std::size_t drawings) {
     for (std::size_t number = 0; number < drawings; ++number) {
         VrelShortcutList shortcuts;
-        manager().getDataShortcuts(shortcuts, project.drawingFile(number).text(), kTypeNone);
+        manager().getDataShortcuts(shortcuts, drawingFileOf(project, number).text(), kTypeNone);
         require(manager().createReferences(shortcuts), "references are created");
     }
 }
@@ -159,7 +163,7 @@ std::unique_ptr<ZkDbDatabase> referenceDrawings(const GeneratedProject& project,
     auto consumer = VrelDrawings::create();
     consumer->saveAs(project.folder() + L"consumer.drawing");
     VrelProduct::switchToDrawing(consumer.get());
-    referenceFrom(project, drawings);
+    referenceFrom(project.folder(), drawings);
     return consumer;
 }
 
@@ -178,13 +182,13 @@ void measureReferencing(const char* name, const GeneratedProject& project, std::
         target->reset();
     };
     measure(
-        name, prepare, [&project, drawings] { referenceFrom(project, drawings); }, cleanUp);
+        name, prepare, [&project, drawings] { referenceFrom(project.folder(), drawings); }, cleanUp);
 }
 
 /// Gives every object of the drawings new content, as their authors would.
-void editDrawings(const GeneratedProject& project, std::size_t drawings) {
+void editDrawings(const VrelFilename& project, std::size_t drawings) {
     for (std::size_t number = 0; number < drawings; ++number) {
-        const auto drawing = ZkDbDatabase::readFile(project.drawingFile(number));
+        const auto drawing = ZkDbDatabase::readFile(drawingFileOf(project, number));
         require(drawing != nullptr, "a drawing is read");
         for (const ZkDbObjectId id : drawing->objectIds(VrelDbEntityBase::desc()))
             VrelDbObjectPtr<VrelDbEntityBase>(id, kForWrite)->setPoints({{0, 0, 1}, {50, 10, 2}});
@@ -195,7 +199,7 @@ void editDrawings(const GeneratedProject& project, std::size_t drawings) {
 void measureEditedSynchronizing(const char* name, const GeneratedProject& project, ZkDbDatabase& consumer,
                                 std::size_t drawings) {
     const auto prepare = [&project, drawings] {
-        editDrawings(project, drawings);
+        editDrawings(project.folder(), drawings);
         project.open();
     };
     measure(name, prepare,
@@ -231,32 +235,129 @@ void writeMemoryGrowth(const char* project, const char* resultFile) {
     }
 }
 
-/// Runs in a process of its own, with the latency library preloaded, and leaves in a file the validation's
-/// time in milliseconds and the opens and stats it made per shortcut.
-void writeValidationUnderLatency(const char* project, const char* resultFile) {
-    const auto latency = reinterpret_cast<long (*)(bool)>(::dlsym(RTLD_DEFAULT, "vrelFileLatency"));
-    require(latency != nullptr, "the latency library is preloaded");
-    openProject(project);
-    latency(/*on=*/true);
+/// The latency library's switch and counters, in a process that preloads it.
+class FileLatency {
+public:
+    FileLatency() : m_switch(find("vrelFileLatency")), m_calls(find("vrelFileCalls")) {}
+
+    /// Answers how many calls were slowed down since the last switch, on all threads.
+    long turn(bool on) const { return m_switch(on); }
+    long calls(bool thisThreadOnly) const { return m_calls(thisThreadOnly); }
+
+private:
+    using Function = long (*)(bool);
+    static Function find(const char* name) {
+        const auto function = reinterpret_cast<Function>(::dlsym(RTLD_DEFAULT, name));
+        require(function != nullptr, "the latency library is preloaded");
+        return function;
+    }
+
+    Function m_switch;
+    Function m_calls;
+};
+
+/// One operation under the latency: its time, and the calls it made, those of the refresh of the active
+/// project that closes it apart.
+struct UnderLatency {
+    double milliseconds = 0;
+    long calls = 0;            ///< Before the closing refresh, on all threads.
+    long mainThreadCalls = 0;  ///< The same, on the thread that called the operation.
+    long refreshCalls = 0;
+};
+
+UnderLatency measureUnderLatency(const std::function<void()>& operation) {
+    // A refresh activates the project again, as its trace tells; the last one closes the operation.
+    const std::wstring refreshBegins = L"begin VrelDataSharing::VrelDataSharingManagerImpl::setActiveProject";
+    const FileLatency latency;
+    std::optional<std::pair<long, long>> beforeRefresh;
+    const VrelOs::SinkRedirection watchTrace(logSink(), [&](const std::wstring& text,
+                                                            VrelLogSeverity severity) {
+        if (text == refreshBegins)
+            beforeRefresh = {latency.calls(/*thisThreadOnly=*/false), latency.calls(/*thisThreadOnly=*/true)};
+        else if (severity >= kLogWarning)
+            VrelOs::printErrorLine(text);
+    });
+    latency.turn(/*on=*/true);
     const auto start = std::chrono::steady_clock::now();
-    require(manager().validateDataShortcuts(), "the validation runs");
+    operation();
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    const long calls = latency(/*on=*/false);
-    std::ofstream(resultFile) << elapsed.count() << ' '
-                              << static_cast<double>(calls) /
+    const long mainThreadCalls = latency.calls(/*thisThreadOnly=*/true);
+    const long calls = latency.turn(/*on=*/false);
+    const auto [callsBefore, mainThreadCallsBefore] =
+        beforeRefresh.value_or(std::pair(calls, mainThreadCalls));
+    return {elapsed.count(), callsBefore, mainThreadCallsBefore, calls - callsBefore};
+}
+
+/// Runs in a process of its own, with the latency library preloaded, and leaves in a file the validation's
+/// time in milliseconds, and the opens and stats it made per shortcut and per source drawing.
+void writeValidationUnderLatency(const char* project, const char* resultFile) {
+    openProject(project);
+    const auto shortcuts = static_cast<double>(manager().getNumberOfDataShortcuts());
+    const UnderLatency validation =
+        measureUnderLatency([] { require(manager().validateDataShortcuts(), "the validation runs"); });
+    const long calls = validation.calls + validation.refreshCalls;
+    std::ofstream(resultFile) << validation.milliseconds << ' ' << static_cast<double>(calls) / shortcuts
+                              << ' ' << static_cast<double>(calls) / (shortcuts / kObjectsPerDrawing);
+}
+
+/// Runs in a process of its own, with the latency library preloaded, and leaves in a file: the time of
+/// creating the references of the given number of drawings and the calls per drawing on the calling thread;
+/// then, once those drawings are edited, the time of synchronising the references, its calls per drawing
+/// before the closing refresh, and the refresh's per shortcut.
+void writeReferencingUnderLatency(const char* project, std::size_t drawings, const char* resultFile) {
+    VrelProduct::registerOperations();
+    commandLineSink().replace({});
+    eventSink().replace({});
+    openProject(project);
+    const VrelFilename folder(VrelOs::fromUtf8(project));
+    auto target = VrelDrawings::create();
+    require(target->saveAs(folder + L"calls.drawing") == Tolv::eOk, "a drawing is saved");
+    VrelProduct::switchToDrawing(target.get());
+    const UnderLatency creation = measureUnderLatency([&] { referenceFrom(folder, drawings); });
+
+    editDrawings(folder, drawings);
+    openProject(project);
+    const UnderLatency synchronization = measureUnderLatency(
+        [&] { require(manager().synchronizeReferences(target.get()), "synchronising succeeds"); });
+    VrelProduct::switchToDrawing(nullptr);
+    const auto perDrawing = [drawings](long calls) { return static_cast<double>(calls) / drawings; };
+    std::ofstream(resultFile) << creation.milliseconds << ' ' << perDrawing(creation.mainThreadCalls) << ' '
+                              << synchronization.milliseconds << ' ' << perDrawing(synchronization.calls)
+                              << ' '
+                              << static_cast<double>(synchronization.refreshCalls) /
                                      static_cast<double>(manager().getNumberOfDataShortcuts());
+}
+
+/// Runs in a process of its own, with the latency library preloaded, and leaves in a file the time of
+/// publishing the objects of the project's drawing "new.drawing", and the calls per object published before
+/// the closing refresh. The shortcut files written are removed again.
+void writePublishingUnderLatency(const char* project, const char* resultFile) {
+    openProject(project);
+    const auto drawing = ZkDbDatabase::readFile(VrelFilename(VrelOs::fromUtf8(project)) + L"new.drawing");
+    require(drawing != nullptr, "a drawing is read");
+    const ZkDbObjectIdArray objects = drawing->objectIds(VrelDbEntityBase::desc());
+    const UnderLatency publishing = measureUnderLatency(
+        [&] { require(manager().publishDataShortcuts(drawing.get(), objects), "publishing succeeds"); });
+    VrelShortcutList published;
+    manager().getDataShortcuts(published, drawing->originalFileName(), kTypeNone);
+    for (const VrelShortcutPair& shortcut : published)
+        fs::remove(VrelOs::toUtf8(shortcut.getValue()->getShortcutFilePath()));
+    std::ofstream(resultFile) << publishing.milliseconds << ' '
+                              << static_cast<double>(publishing.calls) / static_cast<double>(objects.size());
 }
 
 /// Runs this program anew in one of its modes, and answers the figures that it left.
 std::vector<double> measureInChild(std::string_view mode, const GeneratedProject& project,
-                                   const fs::path& resultFile, const char* preload = nullptr) {
+                                   const fs::path& resultFile, const char* preload = nullptr,
+                                   std::size_t drawings = 0) {
     const fs::path folder = native(project.folder());
+    const std::string drawingCount = std::to_string(drawings);
     const pid_t child = ::fork();
     if (child == 0) {
         if (preload)
             ::setenv("LD_PRELOAD", preload, /*overwrite=*/1);
         ::_exit(::execl("/proc/self/exe", "vrel_bench", mode.data(), folder.c_str(), resultFile.c_str(),
-                        nullptr));
+                        drawingCount.c_str(), nullptr));
     }
     int status = 0;
     require(::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0,
@@ -303,8 +404,16 @@ void measureLongWorkingFolderList(const fs::path& folder) {
             [file, saved = readText(file)] { std::ofstream(file) << saved; });
 }
 
-void printFigure(const char* name, double figure, double target) {
-    std::printf("%-22s %7.2f   at most %g%s\n", name, figure, target, figure <= target ? "" : "   MISSED");
+void printFigure(const char* name, double figure, double target, const std::string& note = "") {
+    const std::string after = (figure <= target ? "" : "   MISSED") + note;
+    std::printf("%-26s %7.2f   at most %-*g%s\n", name, figure, after.empty() ? 0 : 4, target, after.c_str());
+}
+
+/// A figure that follows the machine, which no target can bound.
+void printFigure(const char* name, double figure) { std::printf("%-26s %7.2f\n", name, figure); }
+
+std::string underLatency(double milliseconds) {
+    return "   (" + std::to_string(std::lround(milliseconds)) + " ms with the latency)";
 }
 
 void run(const fs::path& folder, std::size_t drawings, bool withLargest) {
@@ -351,6 +460,10 @@ void run(const fs::path& folder, std::size_t drawings, bool withLargest) {
     const std::vector<double> memory = measureInChild(kMemoryMode, large, folder / "memory");
     const std::vector<double> latency =
         measureInChild(kLatencyMode, standard, folder / "latency", VREL_FILE_LATENCY_LIBRARY);
+    const std::vector<double> referencing = measureInChild(
+        kReferencingCallsMode, filed, folder / "referencing", VREL_FILE_LATENCY_LIBRARY, tenth);
+    const std::vector<double> publishing =
+        measureInChild(kPublishingCallsMode, standard, folder / "publishing", VREL_FILE_LATENCY_LIBRARY);
     std::printf("\nThe standard project has %zu shortcuts.\n", standard.shortcutCount());
     printFigure("open-vs-read", medians.ratio("open", "read"), 2.5);
     printFigure("open-growth", medians.ratio("open-filed-large", "open-filed"), 20);
@@ -359,8 +472,13 @@ void run(const fs::path& folder, std::size_t drawings, bool withLargest) {
     printFigure("publish-vs-open", medians.ratio("publish", "open"), 4);
     printFigure("sync-vs-open", medians.ratio("synchronize", "open"), 4);
     printFigure("validate-growth", medians.ratio("validate", "validate-small"), 15);
-    printFigure("validate-latency", latency.at(0) / medians.median("validate"), 10);
+    printFigure("validate-latency", latency.at(0) / medians.median("validate"));
     printFigure("stats-per-shortcut", latency.at(1), 1);
+    printFigure("validate-calls-per-drawing", latency.at(2), 1.1, underLatency(latency.at(0)));
+    printFigure("create-calls-per-drawing", referencing.at(1), 3, underLatency(referencing.at(0)));
+    printFigure("sync-calls-per-drawing", referencing.at(3), 3, underLatency(referencing.at(2)));
+    printFigure("refresh-calls-per-shortcut", referencing.at(4), 1.1);
+    printFigure("publish-calls-per-file", publishing.at(1), 6, underLatency(publishing.at(0)));
     printFigure("references-growth", medians.ratio("reference-large", "reference"), 1.5);
     printFigure("sync-growth", medians.ratio("synchronize-edited-large", "synchronize-edited"), 2);
     if (largest)
@@ -374,10 +492,14 @@ void run(const fs::path& folder, std::size_t drawings, bool withLargest) {
 int main(int argc, char** argv) {
     try {
         benchmark::Initialize(&argc, argv);
-        if (argc == 4 && argv[1] == kMemoryMode) {
+        if (argc == 5 && argv[1] == kMemoryMode) {
             writeMemoryGrowth(argv[2], argv[3]);
-        } else if (argc == 4 && argv[1] == kLatencyMode) {
+        } else if (argc == 5 && argv[1] == kLatencyMode) {
             writeValidationUnderLatency(argv[2], argv[3]);
+        } else if (argc == 5 && argv[1] == kReferencingCallsMode) {
+            writeReferencingUnderLatency(argv[2], std::stoul(argv[4]), argv[3]);
+        } else if (argc == 5 && argv[1] == kPublishingCallsMode) {
+            writePublishingUnderLatency(argv[2], argv[3]);
         } else {
             std::vector<std::string> arguments(argv + 1, argv + argc);
             const bool withLargest = std::erase(arguments, kLargeOption) > 0;

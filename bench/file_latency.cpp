@@ -1,5 +1,6 @@
 // Preloaded into a benchmark process, this makes every open and stat of a path slower, as on a shared drive,
-// and counts them. The process switches it with `vrelFileLatency` (found through `dlsym`); it starts off.
+// and counts them, on all threads and on each. The process switches it with `vrelFileLatency` and reads the
+// counts with `vrelFileCalls` (both found through `dlsym`); it starts off.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -16,11 +17,27 @@ constexpr std::chrono::milliseconds kLatency{2};
 
 std::atomic<bool> g_slow = false;
 std::atomic<long> g_calls = 0;
+/// Counts the times the latency was switched, so that a thread's own count starts anew with each.
+std::atomic<long> g_switches = 0;
+
+struct ThreadCalls {
+    long switches = -1;
+    long calls = 0;
+};
+thread_local ThreadCalls t_calls;
+
+/// Of this thread, since the latency was last switched.
+long& callsOfThisThread() {
+    if (const long switches = g_switches; t_calls.switches != switches)
+        t_calls = {switches, 0};
+    return t_calls.calls;
+}
 
 void onPathCall() {
     if (!g_slow)
         return;
     ++g_calls;
+    ++callsOfThisThread();
     std::this_thread::sleep_for(kLatency);
 }
 
@@ -40,8 +57,14 @@ extern "C" {
 /// Turns the latency on or off and answers how many calls it slowed down since it was last turned on.
 __attribute__((visibility("default"))) long vrelFileLatency(bool on) {
     const long calls = g_calls.exchange(0);
+    ++g_switches;
     g_slow = on;
     return calls;
+}
+
+/// How many calls it has slowed down since it was last switched: on the calling thread only, or on all.
+__attribute__((visibility("default"))) long vrelFileCalls(bool thisThreadOnly) {
+    return thisThreadOnly ? callsOfThisThread() : g_calls.load();
 }
 
 #define VREL_OPEN(name)                                                                 \

@@ -84,8 +84,12 @@ GeneratedProject::GeneratedProject(const std::wstring& name, std::size_t drawing
         fileEveryShortcut();
 }
 
+VrelFilename drawingFileOf(const VrelFilename& project, std::size_t number) {
+    return project + (std::to_wstring(number) + L".drawing");
+}
+
 VrelFilename GeneratedProject::drawingFile(std::size_t number) const {
-    return m_folder + (std::to_wstring(number) + L".drawing");
+    return drawingFileOf(m_folder, number);
 }
 
 void GeneratedProject::open() const {

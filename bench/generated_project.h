@@ -8,6 +8,9 @@ inline constexpr std::size_t kObjectsPerDrawing = 20;
 /// Throws unless an operation did what the measurement takes for granted.
 void require(bool holds, const char* expectation);
 
+/// The drawing of that number in a generated project.
+VrelFilename drawingFileOf(const VrelFilename& project, std::size_t number);
+
 /// A saved drawing with the usual mix of objects, so many times over.
 std::unique_ptr<ZkDbDatabase> generateDrawing(const VrelFilename& file, std::size_t mixes);
 
