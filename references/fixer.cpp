@@ -2,10 +2,34 @@
 
 #include "datashortcut/fixer.h"
 
+#include <algorithm>
+
 #include "datashortcut/manager.h"
+#include "references/objects.h"
 #include "shortcuts/write_failures.h"
 
 namespace VrelDataSharing {
+namespace {
+
+/// The reference holds the shortcut's key, current.
+bool follows(const ZkDbObjectId& reference, const VrelShortcutPair& shortcut) {
+    const EntityPtr entity(reference);
+    const VrelDataShortcutKey* const key =
+        entity && entity->isDataReference() ? entity->getReferenceKey() : nullptr;
+    return key && key->isCurrent() && *key == *shortcut.getKey();
+}
+
+/// The answers of the relink that need no question: the same object of the same class, by handle or by name
+/// as the shortcut allows. Its drawing may differ, where the fixer took the shortcut for the reference's own.
+bool belongsWithoutAsking(const VrelDataShortcutKey& key, const VrelDataShortcutValue& value,
+                          const std::wstring& name) {
+    if (value.getClassName() != key.getClassName())
+        return false;
+    return (value.getHandle() == key.getHandle() && value.matchesByHandle()) ||
+           (value.getName() == name && value.matchesByName());
+}
+
+}  // namespace
 
 VrelDataReferenceFixerFlag::VrelDataReferenceFixerFlag() : m_set(false) {}
 
@@ -30,7 +54,7 @@ bool VrelDataReferenceFixer::fixReference(ZkDbObjectId reference) {
     m_fixingOneReference = true;
     m_handleMap.clear();
     if (const VrelShortcutPair shortcut = findShortcutOfReference(reference); shortcut.isValid())
-        return repairAndRelink(shortcut, /*suggestedDrawing=*/nullptr, /*repaired=*/nullptr);
+        return repairAndRelink(shortcut, /*suggestedDrawing=*/nullptr, /*repaired=*/nullptr, reference);
 
     VrelShortcutValueStore* store = nullptr;
     const VrelShortcutPair remembered = findShortcutInDrawingStore(reference, store);
@@ -49,16 +73,54 @@ bool VrelDataReferenceFixer::fixReference(ZkDbObjectId reference) {
 }
 
 bool VrelDataReferenceFixer::repairAndRelink(const VrelShortcutPair& shortcut,
-                                             const wchar_t* suggestedDrawing, VrelShortcutList* repaired) {
+                                             const wchar_t* suggestedDrawing, VrelShortcutList* repaired,
+                                             ZkDbObjectId reference) {
     VrelShortcutList mended;
     VrelWriteFailures writeFailures;
-    const bool succeeded = searchSourceDrawing(shortcut, mended, suggestedDrawing, writeFailures);
+    bool succeeded = searchSourceDrawing(shortcut, mended, suggestedDrawing, writeFailures);
     if (!mended.empty())
         updateReferences(mended);
+    if (succeeded && !reference.isNull())
+        succeeded = followsRepairOf(shortcut, mended, reference);
     if (repaired)
         repaired->insert(repaired->end(), mended.begin(), mended.end());
     writeFailures.rethrowFirst();
     return succeeded;
+}
+
+bool VrelDataReferenceFixer::followsRepairOf(const VrelShortcutPair& shortcut,
+                                             const VrelShortcutList& repaired,
+                                             const ZkDbObjectId& reference) {
+    const auto own = std::ranges::find_if(repaired, [&](const VrelShortcutPair& pair) {
+        return pair.getValue()->getShortcutFilePath() == shortcut.getValue()->getShortcutFilePath();
+    });
+    if (own == repaired.end())
+        return false;
+    if (!follows(reference, *own))
+        relinkWithoutAsking(reference, *own);
+    return follows(reference, *own);
+}
+
+void VrelDataReferenceFixer::relinkWithoutAsking(const ZkDbObjectId& reference,
+                                                 const VrelShortcutPair& shortcut) {
+    VrelDataShortcutKey key;
+    std::wstring name;
+    {
+        // Read and closed again before the relink opens it for write.
+        const EntityPtr entity(reference);
+        if (!entity || !entity->isDataReference())
+            return;
+        key = *entity->getReferenceKey();
+        name = objectName(*entity);
+    }
+    bool remapped = false;
+    VrelDataShortcutKey scratch;
+    const VrelDataShortcutKey& remappedKey = remapKeyHandle(remapped, key, scratch, &m_handleMap);
+    const VrelDataShortcutValue& value = *shortcut.getValue();
+    if (!belongsWithoutAsking(remappedKey, value, name))
+        return;
+    remapped = remapped || remappedKey.getHandle() != value.getHandle();
+    relinkReferenceObject(remapped, *shortcut.getKey(), reference, /*handleMap=*/nullptr);
 }
 
 VrelDataReferenceFixer::Outcome VrelDataReferenceFixer::resolveSourceObject(

@@ -102,6 +102,30 @@ TEST_F(Repair, ARecreatedSourceNeedsTheUsersConsent) {
     expectEditArrives(L"Sewer", third);
 }
 
+TEST_F(Repair, AReferenceTakenForItsShortcutByNameAloneFollowsItOnlyWithTheUsersConsent) {
+    source.erase(L"Sewer");
+    const ZkDbHandle handle = source.add<VrelDbNetwork>(L"Sewer").handle();
+    manager.publishDataShortcuts(source.get(), {source.find(L"Sewer")});
+    ASSERT_EQ(shortcut(L"Sewer").getHandle(), handle) << "reconciled";
+    const VrelDataShortcutKey before = target.keyOf(L"Sewer");
+    EXPECT_FALSE(manager.repairReference(target.find(L"Sewer")));
+    EXPECT_THAT(user.heard, ElementsAre(L"confirm?"));
+    EXPECT_EQ(target.keyOf(L"Sewer"), before);
+
+    user.confirms = true;
+    EXPECT_TRUE(manager.repairReference(target.find(L"Sewer")));
+    EXPECT_EQ(target.keyOf(L"Sewer").getHandle(), handle);
+    expectEditArrives(L"Sewer", target);
+}
+
+TEST_F(Repair, AShortcutRemovedAtTheUsersWishRepairsNoReference) {
+    source.erase(L"Sewer");
+    user.unresolvedAnswers = {kUnresolvedRemove};
+    EXPECT_FALSE(manager.repairReference(target.find(L"Sewer")));
+    EXPECT_THAT(user.heard, ElementsAre(L"unresolved?", L"removed: Sewer"));
+    EXPECT_THAT(shortcuts(), SizeIs(3));
+}
+
 TEST_F(Repair, ARecreatedSourceTakesNothingAlongFromItsOwnDrawing) {
     source.erase(L"Sewer");
     source.add<VrelDbNetwork>(L"Sewer");
@@ -348,6 +372,60 @@ INSTANTIATE_TEST_SUITE_P(
         OriginalCase{"AnotherId", kOn, L"id-P", L"id-Q", L"id-P", L"id-Q", false},
         OriginalCase{"TheSameId", kOn, L"id-P", L"id-P", L"id-P", L"id-P", true}),
     [](const TestParamInfo<OriginalCase>& row) { return row.param.name; });
+
+/// Al21 of P1's drawing published into P0 and into P1, and a reference to it that a drawing of P0 took from
+/// P1's shortcut. Then the drawing moves into a folder of P1, and P0 is active.
+class RepairAcrossProjects : public ProjectFixture {
+protected:
+    RepairAcrossProjects() {
+        source.add<VrelDbAlignment>(L"Al21");
+        manager.setWorkingFolder(work, /*rescan=*/true);
+        for (const VrelFilename& folder : {other, project}) {
+            EXPECT_TRUE(manager.setActiveProject(folder, L"", L"id-" + folder.leafName()));
+            EXPECT_TRUE(publishAll(source));
+        }
+        for (const Drawing* const drawing : {&elsewhere, &consumer}) {
+            drawing->makeWorking();
+            EXPECT_TRUE(manager.createReferences(shortcuts()));
+        }
+        source.moveTo(moved);
+        EXPECT_TRUE(manager.setActiveProject(other, L"", L"id-P0"));
+        installCallbacks();
+        user.drawing = moved;
+    }
+
+    /// The reference names the moved drawing and the object's handle, is current and follows an edit.
+    void expectLeadsToItsSource(Drawing& drawing) {
+        const VrelDataShortcutKey key = drawing.keyOf(L"Al21");
+        EXPECT_EQ(key.getSourceDrawingPath(), moved.text());
+        EXPECT_EQ(key.getHandle(), source.find(L"Al21").handle());
+        EXPECT_TRUE(key.isCurrent());
+        source.edit(L"Al21");
+        drawing.reopen();
+        EXPECT_TRUE(manager.synchronizeReferences(drawing.get(), drawing.find(L"Al21"), false));
+        EXPECT_EQ(drawing.pointsOf(L"Al21"), kEdited);
+    }
+
+    VrelFilename other = makeProject(work + L"P0");
+    Drawing consumer{other + L"c7.drawing"};
+    Drawing elsewhere{other + L"c8.drawing"};
+    VrelFilename moved = project + L"Design/source.drawing";
+};
+
+TEST_F(RepairAcrossProjects, TheReferenceFollowsTheShortcutItWasTakenFor) {
+    EXPECT_TRUE(manager.repairReference(consumer.find(L"Al21")));
+    EXPECT_EQ(shortcut(L"Al21").getSourceDrawingPath(), moved.text());
+    expectLeadsToItsSource(consumer);
+}
+
+TEST_F(RepairAcrossProjects, SoDoesOneOutsideTheWorkingDrawingAndOneRepairedAfterItsShortcut) {
+    EXPECT_TRUE(manager.repairReference(elsewhere.find(L"Al21")));
+    EXPECT_TRUE(manager.repairReference(consumer.find(L"Al21")));
+    elsewhere.makeWorking();
+    expectLeadsToItsSource(elsewhere);
+    consumer.makeWorking();
+    expectLeadsToItsSource(consumer);
+}
 
 class UnwritableFile;
 struct UnwritableFileRun {

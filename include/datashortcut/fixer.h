@@ -45,9 +45,11 @@ public:
     /// leaves.
     bool repairShortcut(const VrelShortcutPair& shortcut, const wchar_t* suggestedDrawing,
                         VrelShortcutList* repaired);
-    /// The same for the shortcut of a reference. Where the project has none, the drawing's value store is
-    /// repaired instead, and no file is written; the entries of other references that come along do not
-    /// make up for this reference's own.
+    /// The same for the shortcut of a reference, but true only where the reference then holds the repaired
+    /// shortcut's key, current: one that the relink of the working drawing passes by is relinked to it where
+    /// that needs no question, and a shortcut removed at the user's wish answers false. Where the project has
+    /// none, the drawing's value store is repaired instead, and no file is written; the entries of other
+    /// references that come along do not make up for this reference's own.
     bool fixReference(ZkDbObjectId reference);
     /// Brings the names and the shortcut's path in line with the source, asking for no drawing. False when
     /// the source object is not found.
@@ -97,8 +99,16 @@ private:
 
     // Through the project.
     VREL_INTERNAL VrelShortcutPair findShortcutOfReference(const ZkDbObjectId& reference);
+    /// The reference, where one is given, is the one asked for: the answer is true only where it then follows
+    /// the repaired shortcut.
     VREL_INTERNAL bool repairAndRelink(const VrelShortcutPair& shortcut, const wchar_t* suggestedDrawing,
-                                       VrelShortcutList* repaired);
+                                       VrelShortcutList* repaired, ZkDbObjectId reference = {});
+    /// The relink of the working drawing matches a key by its publication, or by handle or name in its old
+    /// drawing. A reference made from another project's shortcut of the object, or not in the working
+    /// drawing, is relinked here to the shortcut that was taken for its own, where that needs no question.
+    VREL_INTERNAL bool followsRepairOf(const VrelShortcutPair& shortcut, const VrelShortcutList& repaired,
+                                       const ZkDbObjectId& reference);
+    VREL_INTERNAL void relinkWithoutAsking(const ZkDbObjectId& reference, const VrelShortcutPair& shortcut);
     VREL_INTERNAL bool searchSourceDrawing(const VrelShortcutPair& shortcut, VrelShortcutList& repaired,
                                            const wchar_t* suggestedDrawing, VrelWriteFailures& writeFailures);
     VREL_INTERNAL bool relinkToNamesake(const VrelShortcutPair& shortcut, const VrelShortcutList& candidates,
