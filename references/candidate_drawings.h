@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "datashortcut/manager.h"
+#include "platform/base/drawing_loader.h"
 
 namespace VrelDataSharing {
 
@@ -16,7 +17,8 @@ inline std::deque<VrelFilename> candidateDrawings(VrelDataSharingManager& manage
     manager.getSourceDrawingPaths(shortcut, recorded, resolved);
     std::deque<VrelFilename> drawings{VrelFilename(suggested ? suggested : L""), recorded,
                                       VrelFilename(resolved)};
-    std::erase_if(drawings, [](const VrelFilename& drawing) { return !drawing.exists(); });
+    std::erase_if(drawings,
+                  [](const VrelFilename& drawing) { return !getDrawingLoader().exists(drawing.text()); });
     return drawings;
 }
 

@@ -124,8 +124,9 @@ void VrelDataSharingUtils::formatSourceObjectMessage(const std::wstring& name,
 bool VrelDataSharingUtils::shortcutMatchesReference(const VrelShortcutPair& shortcut,
                                                     const VrelDataShortcutKey& key,
                                                     const std::wstring& name) {
+    // Within a run over many references, each drawing is looked at once.
     const VrelFilename source(shortcut.getSourceDrawingPath());
-    if (!shortcut.isValid() || !source.exists())
+    if (!shortcut.isValid() || !getDrawingLoader().exists(source.text()))
         return false;
     if (shortcut.getValue()->matchesByHandle()) {
         if (shortcut.getHandle() == key.getHandle() &&

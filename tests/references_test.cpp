@@ -11,6 +11,7 @@
 #include "platform/base/drawing_loader.h"
 #include "platform/base/registries.h"
 #include "platform/base/value_store.h"
+#include "platform/os/scope_exit.h"
 #include "references/network_ops.h"
 #include "references/value_lookup.h"
 #include "shortcuts/pairs.h"
@@ -373,16 +374,36 @@ TEST_F(References, TheManagerReportsWhatWasCreatedAndGoesOnAfterAFailure) {
     EXPECT_THAT(namesOf(target.references()), ElementsAre(L"Sewer", L"Water"));
 }
 
-TEST_F(References, ACallReadsEachSourceDrawingOnce) {
+TEST_F(References, ACallReadsEachSourceDrawingOnceAndSeesWhatChangedBeforeIt) {
     const std::function<bool(const VrelShortcutList&)> creations[] = {
         [&](const VrelShortcutList& chosen) { return manager.createReferences(chosen); },
         [&](const VrelShortcutList& chosen) { return manager.createDataReferences(chosen); }};
     for (const auto& makeReferences : creations) {
         const std::size_t reads = getDrawingLoader().readCount();
-        EXPECT_TRUE(makeReferences(shortcuts()));
+        EXPECT_EQ(statusCallsOn(source.file, [&] { EXPECT_TRUE(makeReferences(shortcuts())); }), 0)
+            << "reading the drawing tells its status";
         EXPECT_EQ(getDrawingLoader().readCount(), reads + 1);
         EXPECT_THAT(target.references(), SizeIs(shortcuts().size()));
         ASSERT_TRUE(manager.promoteReferences({}));
+    }
+
+    // A drawing held from before is looked at once, and read again only where it changed.
+    std::shared_ptr<ZkDbDatabase> held;
+    Drawing other(project + L"other.drawing");
+    other.makeWorking();
+    const VrelOs::ScopeExit backToTarget([&] { target.makeWorking(); });
+    for (const VrelPoints* const edit : {&kEdited, &kDrawn, static_cast<const VrelPoints*>(nullptr)}) {
+        ASSERT_EQ(getDrawingLoader().openSideDrawing(held, shortcut(L"Tin").getSourceDrawingPath()),
+                  Tolv::eOk);
+        if (edit)
+            source.edit(L"Tin", *edit);
+        const std::size_t reads = getDrawingLoader().readCount();
+        EXPECT_EQ(
+            statusCallsOn(source.file, [&] { EXPECT_TRUE(manager.createReferences({shortcut(L"Tin")})); }),
+            1);
+        EXPECT_EQ(getDrawingLoader().readCount(), reads + (edit ? 1 : 0));
+        EXPECT_EQ(other.pointsOf(L"Tin"), source.pointsOf(L"Tin"));
+        other.erase(L"Tin");
     }
 }
 

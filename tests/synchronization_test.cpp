@@ -43,6 +43,18 @@ TEST_F(Synchronization, CurrentReferencesCostOneReadAndNoRepairUnlessForced) {
     EXPECT_EQ(getDrawingLoader().readCount(), reads + 2);
 }
 
+TEST_F(Synchronization, LooksAtEachSourceDrawingOnceAndSeesAnEditMadeBeforeIt) {
+    std::shared_ptr<ZkDbDatabase> held;  // Keeps the loader's copy from before the edit.
+    ASSERT_EQ(getDrawingLoader().openSideDrawing(held, shortcut(L"Sewer").getSourceDrawingPath()), Tolv::eOk);
+    source.edit(L"Sewer");
+    const std::size_t reads = getDrawingLoader().readCount();
+    EXPECT_EQ(statusCallsOn(source.file, [&] { EXPECT_TRUE(synchronize()); }), 2)
+        << "once for the references, once as the closing refresh resolves the project's drawings";
+    EXPECT_EQ(getDrawingLoader().readCount(), reads + 1);
+    EXPECT_EQ(target.pointsOf(L"Sewer"), kEdited);
+    EXPECT_THAT(synchronized, SizeIs(4));
+}
+
 TEST_F(Synchronization, DoesNotStartWhenRefusedOrWithoutReferences) {
     EXPECT_CALL(callbacks, synchronizeReferencesStart).Times(0);
     EXPECT_CALL(callbacks, synchronizeReferencesEnabled).WillOnce(Return(false)).WillOnce(Return(true));

@@ -66,6 +66,11 @@ int injectedFailures() {
     return gArmed ? gArmed->failed : 0;
 }
 
+int injectedMatches() {
+    const std::scoped_lock lock(gFaultMutex);
+    return gArmed ? gArmed->matched : 0;
+}
+
 bool failsByInjection(FileCall call, std::string_view nativePath) {
     if (!gAnyArmed.load(std::memory_order_relaxed))
         return false;

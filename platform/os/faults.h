@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,8 @@ enum class FileCall {
     Link,    ///< Linking a file into place where no file of that name may exist yet.
     MakeFolder,
     Remove,
-    List,  ///< Reading the names in a folder.
+    List,    ///< Reading the names in a folder.
+    Status,  ///< Looking at what a path names, or at a link itself.
 };
 
 struct InjectedFault {
@@ -36,6 +38,10 @@ void clearInjectedFaults();
 
 /// How many calls an armed fault has made fail so far.
 int injectedFailures();
+/// How many calls of its kind and path an armed fault has seen so far, failed or not. A fault whose `nth` is
+/// never reached only counts.
+int injectedMatches();
+inline constexpr int kNeverFails = std::numeric_limits<int>::max();
 
 /// True, with `errno` set, when this call is to fail. Called by the seam with the call's native path.
 bool failsByInjection(FileCall call, std::string_view nativePath);

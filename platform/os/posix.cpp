@@ -78,7 +78,7 @@ std::optional<std::vector<Entry>> list(const std::string& folder) {
 
 std::optional<Status> status(const std::string& path) {
     Status result;
-    if (::stat(path.c_str(), &result) != 0)
+    if (failsByInjection(FileCall::Status, path) || ::stat(path.c_str(), &result) != 0)
         return std::nullopt;
     answerFrozenStatus(path, result);
     return result;
@@ -86,7 +86,9 @@ std::optional<Status> status(const std::string& path) {
 
 std::optional<Status> linkStatus(const std::string& path) {
     Status result;
-    return ::lstat(path.c_str(), &result) == 0 ? std::optional(result) : std::nullopt;
+    return !failsByInjection(FileCall::Status, path) && ::lstat(path.c_str(), &result) == 0
+               ? std::optional(result)
+               : std::nullopt;
 }
 
 std::string parentOf(const std::string& path) {

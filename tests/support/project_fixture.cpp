@@ -3,6 +3,7 @@
 #include "datashortcut/folder_linker.h"
 #include "datashortcut/object_creator.h"
 #include "platform/base/settings.h"
+#include "platform/os/faults.h"
 #include "product/product.h"
 
 Texts namesOf(const VrelShortcutList& pairs) {
@@ -22,6 +23,13 @@ Texts namesOf(const ZkDbObjectIdArray& objects) {
 void setThreadLimit(std::uint32_t limit) {
     VrelRegistryKey::openRoot().writeDword(L"Terrova\\DataShortcut", L"MaximumThreads4ReadingShortcuts",
                                            limit);
+}
+
+int statusCallsOn(const VrelFilename& file, const std::function<void()>& action) {
+    const VrelOs::ScopedFault counting(
+        {.call = VrelOs::FileCall::Status, .nth = VrelOs::kNeverFails, .pathContains = file.leafName()});
+    action();
+    return VrelOs::injectedMatches();
 }
 
 int codeThrownBy(const std::function<void()>& action) {

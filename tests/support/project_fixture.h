@@ -22,6 +22,8 @@ const VrelDataObjectFiler& storeOf(VrelDataSharingManager& manager);
 
 /// The code of the `DataShortcutAPIException` that an action throws; 0 when it throws none.
 int codeThrownBy(const std::function<void()>& action);
+/// How often the action looked at the status of the file, as the file seam counts.
+int statusCallsOn(const VrelFilename& file, const std::function<void()>& action);
 
 /// A drawing with a file of its own.
 class Drawing {
