@@ -45,9 +45,11 @@ bool VrelDataSharingManagerImpl::getDataShortcuts(VrelShortcutList& found, const
                                                   std::int32_t type) {
     if (drawingPath.empty())
         return false;
+    // The spelling in which a load keeps a drawing's path, so that every other finds it too.
+    const std::wstring plain = translateDrawingPath(drawingPath);
     if (type == kTypeNone)
-        return m_filer->findBySourceDrawing(drawingPath, found) > 0;
-    found = m_filer->findByTypeAndSourceDrawing(type, drawingPath);
+        return m_filer->findBySourceDrawing(plain, found) > 0;
+    found = m_filer->findByTypeAndSourceDrawing(type, plain);
     return !found.empty();
 }
 
@@ -114,7 +116,7 @@ bool VrelDataSharingManagerImpl::removeShortcuts(const VrelShortcutList& pairs) 
 
 bool VrelDataSharingManagerImpl::removeDrawingShortcuts(const std::wstring& drawingPath) {
     VrelShortcutList pairs;
-    m_filer->findBySourceDrawing(drawingPath, pairs);
+    m_filer->findBySourceDrawing(translateDrawingPath(drawingPath), pairs);
     return removeShortcuts(pairs);
 }
 

@@ -434,6 +434,43 @@ TEST_F(Publishing, AQueryByDrawingIgnoresCaseAndATrailingSeparator) {
     EXPECT_THAT(untouched, SizeIs(2));
 }
 
+TEST_F(Publishing, EverySpellingOfADrawingFindsAndRemovesItsShortcuts) {
+    source.add<VrelDbNetwork>(L"Sewer");
+    source.add<VrelDbSurfaceTin>(L"Ground");
+    publishAll(source);
+    const auto spellingsOf = [this](const Drawing& drawing) {
+        const std::wstring folder = project.text();
+        const std::wstring name = drawing.file.leafName();
+        return Texts{folder + L"//" + name,
+                     folder + L"/./" + name,
+                     folder + L"/x/../" + name,
+                     folder + L"\\" + name,
+                     folder + L"//./" + name + L"/",
+                     drawing.file.text() + L"/",
+                     VrelOs::foldCase(folder) + L"\\" + name};
+    };
+    for (const std::wstring& path : spellingsOf(source)) {
+        SCOPED_TRACE(native(VrelFilename(path)));
+        VrelShortcutList found;
+        EXPECT_TRUE(manager.getDataShortcuts(found, path, kTypeNone));
+        EXPECT_THAT(namesOf(found), UnorderedElementsAre(L"Sewer", L"Ground"));
+        EXPECT_TRUE(manager.getDataShortcuts(found, path, kTypePipeNetwork));
+        EXPECT_THAT(namesOf(found), ElementsAre(L"Sewer"));
+    }
+    for (const std::wstring& path : spellingsOf(target)) {
+        VrelShortcutList found;
+        EXPECT_FALSE(manager.getDataShortcuts(found, path, kTypeNone));
+        EXPECT_TRUE(manager.removeDrawingShortcuts(path)) << "a drawing without shortcuts has none left";
+    }
+    EXPECT_THAT(shortcuts(), SizeIs(2));
+
+    EXPECT_TRUE(manager.removeDrawingShortcuts(spellingsOf(source).front()));
+    EXPECT_THAT(shortcuts(), IsEmpty());
+    EXPECT_THAT(shortcutFiles(), ElementsAre(Key("ShortcutsHistory.xml")));
+    manager.refreshActiveProject();
+    EXPECT_THAT(shortcuts(), IsEmpty());
+}
+
 TEST_F(Publishing, DependenciesAreListedAndOrdered) {
     drawCorridor();
     const ZkDbObjectId ground = source.add<VrelDbSurfaceGrid>(L"Ground");

@@ -104,7 +104,9 @@ public:
 
     std::uint64_t getNumberOfDataShortcuts();
     /// All three replace the content of `found` and answer whether there is any. Type 0 stands for all types
-    /// of a drawing; an empty drawing path answers false and leaves the list alone.
+    /// of a drawing; an empty drawing path answers false and leaves the list alone. A drawing path is taken
+    /// in its plain spelling: separators of either kind or doubled, ".", "..", a trailing one and letter case
+    /// do not matter.
     bool getDataShortcuts(VrelShortcutList& found, const std::wstring& drawingPath, std::int32_t type);
     bool getDataShortcuts(VrelShortcutList& found, std::int32_t type, const VrelShortcutFolderFilter* filter);
     bool getDataShortcuts(VrelShortcutList& found, bool missingFilesOnly);
@@ -122,6 +124,7 @@ public:
                             const VrelDataShortcutValue* newValue);
     /// The files go to the recycle bin. False when any shortcut stays; the others are still removed.
     bool removeShortcuts(const VrelShortcutList& pairs);
+    /// The drawing as `getDataShortcuts` takes it. True for a drawing that has no shortcut.
     bool removeDrawingShortcuts(const std::wstring& drawingPath);
 
     // Publishing. Each form ends with a reload when it answers true, or a write throws.
