@@ -72,8 +72,10 @@ private:
     std::size_t& m_position;
 };
 
-/// Tells which files exist from one listing of each folder, read when first asked. A file that the listing
-/// does not show is looked for once more, so a miss costs what it did before and a hit costs nothing.
+/// Tells which files exist, as `VrelFilename::exists` does, from one listing of each folder, read when first
+/// asked. The listing shows a name as it is spelled, and a link by what it leads to, at the cost of one
+/// status call. A file whose name the listing does not show as leading to a file or folder is looked for once
+/// more, so a miss costs what it did before and a hit costs nothing.
 class FolderListings {
 public:
     bool exists(const VrelFilename& file) {
@@ -86,14 +88,17 @@ public:
     }
 
 private:
-    using Names = std::set<std::wstring, VrelOs::LessNoCase>;
+    /// Of what leads to a file or folder, as spelled.
+    using Names = std::set<std::wstring>;
 
     const Names& namesIn(std::wstring_view folder) {
         const auto [entry, isNew] = m_folders.try_emplace(std::wstring(folder));
         if (isNew) {
             for (VrelOs::FolderEntry& found :
-                 VrelOs::listFolder(folder).value_or(std::vector<VrelOs::FolderEntry>{}))
-                entry->second.insert(std::move(found.name));
+                 VrelOs::listFolder(folder).value_or(std::vector<VrelOs::FolderEntry>{})) {
+                if (VrelOs::FileStatus{.kind = found.kind}.exists())
+                    entry->second.insert(std::move(found.name));
+            }
         }
         return entry->second;
     }

@@ -83,6 +83,36 @@ TEST_F(Store, AnswersThroughEveryIndex) {
     EXPECT_TRUE(store.isLoaded() && !store.isWritable() && !store.contains(lost));
 }
 
+/// Missing is a file whose name leads to no file or folder, whatever a listing of its folder shows.
+TEST_F(Store, AFileIsMissingWhereItsNameLeadsNowhere) {
+    const VrelFilename elsewhere = at(L"elsewhere");
+    fs::create_directory(native(elsewhere));
+    const auto linkTo = [](const VrelFilename& to, const VrelFilename& file) {
+        fs::remove(native(file));
+        fs::create_symlink(native(to), native(file));
+    };
+    const std::tuple<const wchar_t*, std::function<void(const VrelFilename&)>, bool> cases[] = {
+        // shortcut, what becomes of its file, missing
+        {L"Road",
+         [&](const VrelFilename& file) {
+             fs::copy_file(native(file), native(elsewhere + L"road.xml"));
+             linkTo(elsewhere + L"road.xml", file);
+         },
+         false},
+        {L"Grade", [&](const VrelFilename& file) { linkTo(elsewhere + L"gone.xml", file); }, true},
+        {L"Corridor", [&](const VrelFilename& file) { linkTo(elsewhere, file); }, false},
+        {L"Grid", [](const VrelFilename& file) { fs::remove(native(file)); }, true},
+    };
+    Texts missing;
+    for (const auto& [name, make, isMissing] : cases) {
+        make(fileOf(name));
+        EXPECT_EQ(fileOf(name).exists(), !isMissing) << name;
+        if (isMissing)
+            missing.push_back(name);
+    }
+    EXPECT_THAT(namesOf(store.getShortcuts(/*missingFilesOnly=*/true)), ElementsAreArray(missing));
+}
+
 TEST_F(Store, FindsADrawingsShortcutsInPairOrderUnderEverySpellingAndAfterAReplacement) {
     const VrelShortcutPair road = stored(L"Road");
     VrelDataShortcutKey moved = *road.getKey();

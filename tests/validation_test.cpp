@@ -126,6 +126,20 @@ TEST_F(Validation, ShortcutsWithoutAFileLeaveUnlessItComesBack) {
     EXPECT_THAT(user.heard, IsEmpty());
 }
 
+TEST_F(Validation, AShortcutWhoseFileIsALinkToNothingIsMissing) {
+    const VrelFilename elsewhere = at(L"elsewhere");
+    fs::create_directory(native(elsewhere));
+    fs::rename(native(fileOf(L"Corridor")), native(elsewhere + L"corridor.xml"));
+    fs::create_symlink(native(elsewhere + L"corridor.xml"), native(fileOf(L"Corridor")));
+    fs::remove(native(fileOf(L"Sewer")));
+    fs::create_symlink(native(elsewhere + L"gone.xml"), native(fileOf(L"Sewer")));
+    fs::remove(native(fileOf(L"Road")));
+    fs::create_symlink(native(elsewhere), native(fileOf(L"Road")));  // Names a folder, which is there.
+
+    EXPECT_THAT(validate(), ElementsAre(L"file missing: Sewer", L"checked 3 of 3"));
+    EXPECT_THAT(namesOf(shortcuts()), ElementsAre(L"Road", L"Grade", L"Corridor"));
+}
+
 TEST_F(Validation, ACorridorsMissingDependenciesAreNamed) {
     const ZkDbObjectId unnamed = source->addObject(std::make_unique<VrelDbAlignment>());
     VrelDbObjectPtr<VrelDbCorridor>(source.find(L"Corridor"), kForWrite)

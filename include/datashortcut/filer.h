@@ -73,7 +73,8 @@ public:
 
     std::size_t getCount() const;
     bool contains(const VrelShortcutPair& pair) const;
-    /// In pair order.
+    /// In pair order. With `missingFilesOnly`, only the valid pairs whose file path leads to no file or
+    /// folder: an empty path, a name that is gone, a link to nothing.
     VrelShortcutList getShortcuts(bool missingFilesOnly) const;
     VrelShortcutList findByName(const std::wstring& name) const;
     VrelShortcutList findByHandle(ZkDbHandle handle) const;
