@@ -73,7 +73,7 @@ bool VrelDataShortcutFolderManager::isAncestorOf(const Folder* ancestor, const F
 }
 
 bool VrelDataShortcutFolderManager::addFolder(Folder* parent, const std::wstring& name) {
-    if (!parent || findSubFolder(parent, name))
+    if (!parent || findSubFolder(parent, name) || depthOf(*parent) >= kDeepestFolder)
         return false;
     appendFolder(*parent, name);
     markDirty();
@@ -96,6 +96,9 @@ bool VrelDataShortcutFolderManager::moveFolder(Folder* folder, Folder* newParent
         return false;
     if (folder->m_parent == newParent)
         return true;
+    // The folder goes one level below the new parent, or in place of its namesake there.
+    if (depthOf(*newParent) + 1 + heightOf(*folder) > kDeepestFolder)
+        return false;
 
     std::unique_ptr<Folder> moved = removeFromParent(*folder);
     if (Folder* const namesake = kind == kMergeSameName ? findSubFolder(newParent, moved->m_name) : nullptr) {

@@ -30,7 +30,7 @@ auto findUnderAnySpelling(FolderMap& folders, const VrelFilename& folder) {
 }
 
 /// The tree is walked by recursion, so a file must not decide how deep that goes.
-constexpr int kDeepestNesting = 1000;
+constexpr int kDeepestNesting = VrelDataShortcutFolderManager::kDeepestFolder;
 
 VrelFilename fileInShortcutsFolder(const VrelFilename& project) {
     return shortcutsFolderOf(project) + VrelDataShortcutFolderManager::getFileName();

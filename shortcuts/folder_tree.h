@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datashortcut/folder.h"
+#include "datashortcut/folder_manager.h"
 
 // What the editing, the merging and the file of the folder tree share.
 
@@ -25,6 +25,23 @@ using NamesakeFinder = VrelDataShortcutFolder* (*)(const VrelDataShortcutFolder*
 /// As `adoptFolder`; where the name is taken, under the first free one of "name (2)", "name (3)" and so on.
 void adoptUnderFreeName(VrelDataShortcutFolder& parent, std::unique_ptr<VrelDataShortcutFolder> child,
                         NamesakeFinder findNamesake);
+
+/// How many levels below its root the folder lies: 0 for a root.
+inline int depthOf(const VrelDataShortcutFolder& folder) {
+    int depth = 0;
+    for (const VrelDataShortcutFolder* above = folder.m_parent; above; above = above->m_parent)
+        ++depth;
+    return depth;
+}
+
+/// How many levels of folders lie below it: 0 for a folder without sub-folders.
+int heightOf(const VrelDataShortcutFolder& folder);
+
+/// Whether the folders below `source` may go below `target`, at the same distance from it as from `source`,
+/// without lying deeper than the tree file holds.
+inline bool fitsBelow(const VrelDataShortcutFolder& target, const VrelDataShortcutFolder& source) {
+    return depthOf(target) + heightOf(source) <= VrelDataShortcutFolderManager::kDeepestFolder;
+}
 
 /// Visits a folder and then its descendants, depth first.
 template <class Visitor>

@@ -30,10 +30,11 @@ bool hangsBelow(const Folder& folder, const Folder& ancestor) {
 }
 
 /// A folder cannot take in itself, what holds it, or what it holds: the source would meet itself among the
-/// target's namesakes.
+/// target's namesakes. Nor what would then lie deeper than the tree file holds.
 bool canReceive(const Folder* target, const Folder* source) {
     return target && source && target != source &&
-           !VrelDataShortcutFolderManager::isAncestorOf(source, target) && !hangsBelow(*source, *target);
+           !VrelDataShortcutFolderManager::isAncestorOf(source, target) && !hangsBelow(*source, *target) &&
+           fitsBelow(*target, *source);
 }
 
 void copyEntries(Folder& target, const Folder& source) {
@@ -42,6 +43,20 @@ void copyEntries(Folder& target, const Folder& source) {
 }
 
 }  // namespace
+
+int heightOf(const Folder& folder) {
+    // Without recursion: a tree that a caller put together may be deeper than any the manager builds.
+    int height = 0;
+    std::vector<std::pair<const Folder*, int>> open{{&folder, 0}};
+    while (!open.empty()) {
+        const auto [next, depth] = open.back();
+        open.pop_back();
+        height = std::max(height, depth);
+        for (const auto& child : next->m_children)
+            open.emplace_back(child.get(), depth + 1);
+    }
+    return height;
+}
 
 void adoptUnderFreeName(Folder& parent, std::unique_ptr<Folder> child, NamesakeFinder findNamesake) {
     const std::wstring name = child->m_name;

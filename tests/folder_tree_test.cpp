@@ -68,6 +68,40 @@ TEST_F(FolderTree, RefusedEditsChangeNothing) {
     EXPECT_FALSE(tree.save());
 }
 
+TEST_F(FolderTree, NoEditNestsAFolderDeeperThanTheFileHolds) {
+    constexpr int deepest = VrelDataShortcutFolderManager::kDeepestFolder;
+    // The folders of a chain, from its top.
+    const auto chain = [&](const std::wstring& name, int levels) {
+        std::vector<Folder*> folders{folder(name)};
+        while (static_cast<int>(folders.size()) < levels && tree.addFolder(folders.back(), name))
+            folders.push_back(folders.back()->m_children.back().get());
+        return folders;
+    };
+    const std::vector<Folder*> a = chain(L"a", deepest + 1);
+    EXPECT_EQ(a.size(), deepest) << "a folder at the deepest level takes none below it";
+    const std::vector<Folder*> x = chain(L"x", 600);
+    const std::vector<Folder*> y = chain(L"y", 600);
+    ASSERT_TRUE(tree.save());
+
+    const std::wstring before = outline(*root());
+    for (const ShortcutFolderMergeKind kind : {kMergeSameName, kKeepBoth}) {
+        for (Folder* const parent : {x[599], x[400], a[400]})
+            EXPECT_FALSE(tree.moveFolder(y[0], parent, kind)) << kind;
+    }
+    ShortcutFolderMergeSameName().merge(x[401], y[0]);
+    ShortcutFolderKeepBoth().merge(x[401], y[0]);
+    EXPECT_EQ(outline(*root()), before);
+    EXPECT_FALSE(tree.save()) << "nothing changed";
+
+    EXPECT_TRUE(tree.moveFolder(y[0], x[399], kKeepBoth));
+    EXPECT_TRUE(tree.moveShortcut(shortcut(L"one"), y[599]));
+    EXPECT_TRUE(tree.addFolder(root(), L"plain") && tree.save());
+    const std::wstring after = outline(*root());
+    EXPECT_TRUE(tree.load(project, true));
+    EXPECT_EQ(outline(*root()), after);
+    EXPECT_EQ(folderOf(L"one").size(), 2 * deepest - 1);
+}
+
 TEST_F(FolderTree, NamesakesAreMergedOrBothKept) {
     const std::pair<std::function<bool()>, std::wstring> cases[] = {
         {[&] { return tree.moveFolder(folder(L"P/X"), root(), kMergeSameName); },

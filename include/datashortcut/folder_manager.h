@@ -37,10 +37,16 @@ public:
     /// False for the folder itself.
     static bool isAncestorOf(const Folder* ancestor, const Folder* folder);
 
-    /// Both refuse a name that the parent has already.
+    /// How many levels below its root a folder may lie: the most that the tree file holds. No edit, merge or
+    /// mirroring nests a folder deeper.
+    static constexpr int kDeepestFolder = 1'000;
+
+    /// Both refuse a name that the parent has already; `addFolder` refuses a parent `kDeepestFolder` levels
+    /// deep.
     bool addFolder(Folder* parent, const std::wstring& name);
     bool renameFolder(Folder* folder, const std::wstring& newName);
-    /// Within its tree, and not into itself. A folder that is merged into a namesake no longer exists.
+    /// Within its tree, and not into itself, nor where a folder of it would then lie deeper than
+    /// `kDeepestFolder`. A folder that is merged into a namesake no longer exists.
     bool moveFolder(Folder* folder, Folder* newParent, ShortcutFolderMergeKind kind);
     /// Its shortcuts stay in the project, filed nowhere.
     bool removeFolder(Folder* folder);
