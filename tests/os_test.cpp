@@ -183,6 +183,20 @@ TEST_F(Files, ASaveKeepsPermissionsAndLinks) {
     EXPECT_EQ(fs::status(native(at(L"file"))).permissions(), fs::perms(0640));
 }
 
+TEST_F(Files, ASaveLooksOnceAtTheNameItReplaces) {
+    writeFile(at(L"target.xml"), "old");
+    fs::create_symlink("target.xml", native(at(L"link.xml")));
+    ASSERT_EQ(saveFile(at(L"other.xml").text(), "x"), SaveResult::Saved) << "sweeps the folder";
+    // A link is looked at again as it is followed.
+    for (const auto& [name, looks] : {std::pair(L"target.xml", 1), {L"link.xml", 2}, {L"new.xml", 1}}) {
+        const ScopedFault counting({.call = FileCall::Status, .nth = kNeverFails, .pathContains = name});
+        EXPECT_EQ(saveFile(at(name).text(), "new"), SaveResult::Saved);
+        EXPECT_EQ(injectedMatches(), looks) << name;
+    }
+    EXPECT_EQ(contentOf(at(L"target.xml")), "new");
+    EXPECT_TRUE(fs::is_symlink(native(at(L"link.xml"))));
+}
+
 TEST_F(Files, ACopyNeverWritesThroughALinkAtItsOwnName) {
     const std::wstring source = at(L"source").text();
     writeFile(at(L"source"), "copied");

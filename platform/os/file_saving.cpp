@@ -32,14 +32,22 @@ SaveResult failureOf(int error) {
 /// through one, so that a link planted in a shared folder cannot make it write anywhere else.
 enum class AtLink { Follow, Refuse };
 
+struct SaveTarget {
+    std::string path;
+    std::optional<posix::Status> old;  ///< Of the file that is replaced; nothing where there is none.
+};
+
 /// The file that a save replaces: the one behind a link that it follows. Nothing for a link that it refuses.
-std::optional<std::string> targetOf(const std::string& path, AtLink atLink) {
-    const auto link = posix::linkStatus(path);
+/// A name that is no link tells the status of its file at once.
+std::optional<SaveTarget> targetOf(const std::string& path, AtLink atLink) {
+    auto link = posix::linkStatus(path);
     if (!link || !S_ISLNK(link->st_mode))
-        return path;
+        return SaveTarget{path, link};
     if (atLink == AtLink::Refuse)
         return std::nullopt;
-    return toUtf8(canonicalPath(fromUtf8(path)));
+    std::string behind = toUtf8(canonicalPath(fromUtf8(path)));
+    auto old = posix::status(behind);
+    return SaveTarget{std::move(behind), old};
 }
 
 bool takePermissions(const posix::File& file, const posix::Status& old) {
@@ -96,8 +104,10 @@ bool isDueForSweep(const std::string& folder) {
 /// write of each leftover. A save under way elsewhere has written its file lately, and is left alone.
 void removeLeftoverTemporaries(const std::string& saved) {
     const std::string folder = posix::parentOf(saved);
+    if (!isDueForSweep(folder))
+        return;
     const auto reference = posix::status(saved);
-    if (!reference || !isDueForSweep(folder))
+    if (!reference)
         return;
     for (const posix::Entry& entry : posix::list(folder).value_or(std::vector<posix::Entry>())) {
         const std::string path = folder + '/' + entry.name;
@@ -112,11 +122,10 @@ void removeLeftoverTemporaries(const std::string& saved) {
 /// through.
 SaveResult saveNative(const std::string& path, const ContentWriter& writeContent,
                       AtLink atLink = AtLink::Follow) {
-    const std::optional<std::string> behind = targetOf(path, atLink);
+    const std::optional<SaveTarget> behind = targetOf(path, atLink);
     if (!behind)
         return SaveResult::Failed;
-    const std::string& target = *behind;
-    const auto old = posix::status(target);
+    const auto& [target, old] = *behind;
     if (old && !S_ISREG(old->st_mode))
         return SaveResult::Failed;
     if (posix::isInReadOnlyFolder(target) ||
