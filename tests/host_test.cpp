@@ -1,5 +1,3 @@
-#include <thread>
-
 #include "platform/base/drawing_loader.h"
 #include "platform/base/tree.h"
 #include "tests/support/project_fixture.h"
@@ -136,29 +134,24 @@ TEST_F(Host, ATwinMadeAfterAReadRefusesTheNextReadBySpelling) {
               Tolv::eFileAccessErr);
 }
 
-/// Outside a run, a folder's listing is kept once the folder has settled, and only while it stays as it was.
-TEST_F(Host, AListingKeptBetweenReadsGoesWithAnyChangeOfItsFolder) {
+/// On a shared drive a folder's status need not show that names were added to it, so no listing is trusted
+/// past the run that made it, and none is kept outside a run.
+TEST_F(Host, NoListingOutlivesItsRunThoughItsFolderLooksUnchanged) {
     const Drawing inFolder(at(L"Plans/b.drawing"));
     const fs::path twin = native(inFolder.file).parent_path() / "B.drawing";
     const auto read = [](const VrelFilename& file) { return ZkDbDatabase::readFile(file) != nullptr; };
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(read(inFolder.file));
-
-    fs::copy_file(native(inFolder.file), twin);
-    EXPECT_FALSE(read(inFolder.file));
-    EXPECT_FALSE(read(at(L"Plans/B.drawing")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(read(inFolder.file));
-
-    fs::remove(twin);
-    EXPECT_TRUE(read(inFolder.file));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(read(inFolder.file));
-
-    // A run too looks at the folder before it takes what was kept before it began.
-    fs::copy_file(native(inFolder.file), twin);
-    const VrelOs::FolderListingsKept run;
-    EXPECT_FALSE(read(inFolder.file));
+    const StandingFolder standing(inFolder.file.folder());
+    for (const bool inRun : {false, true}) {
+        {
+            std::optional<VrelOs::FolderListingsKept> run;
+            if (inRun)
+                run.emplace();
+            EXPECT_TRUE(read(inFolder.file)) << inRun;
+        }
+        fs::copy_file(native(inFolder.file), twin);
+        EXPECT_FALSE(read(inFolder.file)) << inRun;
+        fs::remove(twin);
+    }
 }
 
 /// A run keeps the listings of its twin checks. A name that a kept listing does not show is checked against a

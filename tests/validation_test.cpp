@@ -51,6 +51,22 @@ TEST_F(Validation, EachSpellingOfADrawingsPathIsAGroupOfItsOwn) {
     EXPECT_EQ(getDrawingLoader().readCount(), reads + 2);
 }
 
+/// On a shared drive a folder's status need not move when another user adds a name to it.
+TEST_F(Validation, ATwinThatAppearsAfterAValidationIsSeenByTheNext) {
+    Drawing plans(project + L"Plans/0.drawing");
+    for (int object = 0; object < 20; ++object)
+        plans.add<VrelDbNetwork>(L"Network " + std::to_wstring(object));
+    ASSERT_TRUE(publishAll(plans));
+    const StandingFolder standing(plans.file.folder());
+    validate();
+    EXPECT_THAT(broken(), IsEmpty());
+
+    fs::copy_file(native(plans.file), native(project + L"Plans/0.DRAWING"));
+    validate();
+    EXPECT_THAT(broken(), SizeIs(20));
+    EXPECT_THAT(printed, Contains(HasSubstr(L"same name in other letter case")));
+}
+
 TEST_F(Validation, AVerdictOutlivesAReloadAndReachesTheReferences) {
     const std::string sound = contentOf(source.file);
     source.erase(L"Sewer");

@@ -56,6 +56,8 @@ void freezeStatus(std::wstring_view path) {
 void answerFrozenStatus(std::string_view nativePath, struct stat& status) {
     if (!gAnyArmed.load(std::memory_order_relaxed))
         return;
+    if (nativePath.size() > 1 && nativePath.ends_with('/'))
+        nativePath.remove_suffix(1);
     const std::scoped_lock lock(gFaultMutex);
     if (!gFrozenPath.empty() && gFrozenPath == nativePath)
         status = gFrozenStatus;

@@ -46,9 +46,9 @@ inline constexpr int kNeverFails = std::numeric_limits<int>::max();
 /// True, with `errno` set, when this call is to fail. Called by the seam with the call's native path.
 bool failsByInjection(FileCall call, std::string_view nativePath);
 
-/// Makes every status call on the path answer the status it has now, whatever becomes of it, as a share's
-/// attribute cache does: a folder's times and size then stand still while its names change. In place of any
-/// path frozen before; `clearInjectedFaults` thaws it. Thread-safe.
+/// Makes every status call on the path, with or without a separator at its end, answer the status it has now,
+/// whatever becomes of it, as a share's attribute cache does: a folder's times and size then stand still
+/// while its names change. In place of any path frozen before; `clearInjectedFaults` thaws it. Thread-safe.
 void freezeStatus(std::wstring_view path);
 
 /// Of a status call that found the native path: replaces what it found with the frozen status, where the path

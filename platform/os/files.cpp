@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <set>
 
 #include "platform/os/immortal.h"
 #include "platform/os/native_path.h"
@@ -99,86 +99,48 @@ std::string foldedName(std::string_view name) {
     return folded;
 }
 
-/// What one listing of a folder tells of twins.
-struct Listing {
-    FileStatus folder;               ///< As it was before it was listed.
-    bool settled = false;            ///< Whether any later change of the folder must show in its status.
-    std::vector<std::string> names;  ///< Sorted.
-    std::set<std::string> twinned;   ///< The folded names that two names or more fold to.
-    std::uint64_t run = 0;  ///< The last run that listed it or found its folder unchanged; 0 for none.
-    std::uint64_t lastUse = 0;
+/// The names of one folder, found by the name that they fold to.
+class Listing {
+public:
+    explicit Listing(std::vector<posix::Entry> entries) {
+        m_spellings.reserve(entries.size());
+        for (posix::Entry& entry : entries) {
+            std::string folded = foldedName(entry.name);
+            m_spellings.emplace_back(std::move(folded), std::move(entry.name));
+        }
+        std::ranges::sort(m_spellings);
+    }
 
-    bool shows(const std::string& leaf) const { return std::ranges::binary_search(names, leaf); }
+    /// Those that fold to it, in name order.
+    std::vector<std::string> spellingsOf(const std::string& folded) const {
+        std::vector<std::string> names;
+        for (auto spelling = firstOf(folded); spelling != m_spellings.end() && spelling->first == folded;
+             ++spelling)
+            names.push_back(spelling->second);
+        return names;
+    }
+
+    bool shows(const std::string& folded) const {
+        const auto first = firstOf(folded);
+        return first != m_spellings.end() && first->first == folded;
+    }
+
+private:
+    /// A name as it folds, and as it is listed.
+    using Spelling = std::pair<std::string, std::string>;
+
+    std::vector<Spelling>::const_iterator firstOf(const std::string& folded) const {
+        return std::ranges::lower_bound(m_spellings, folded, {}, &Spelling::first);
+    }
+
+    std::vector<Spelling> m_spellings;
 };
 
-/// A change of a folder moves its change time to the clock's current tick, which is at most this long on
-/// file systems with times finer than a second; others are taken to count in steps of up to 2 s.
-bool hasSettled(const FileStatus& folder, std::int64_t listedAt) {
-    using std::chrono::nanoseconds;
-    constexpr std::int64_t kFineTick = nanoseconds(std::chrono::milliseconds(50)).count();
-    constexpr std::int64_t kCoarseTick = nanoseconds(std::chrono::seconds(2)).count();
-    constexpr std::int64_t kSecond = nanoseconds(std::chrono::seconds(1)).count();
-    const bool fine = folder.changeTime % kSecond != 0;
-    return folder.kind == FileKind::Folder && folder.changeTime < listedAt - (fine ? kFineTick : kCoarseTick);
-}
-
-std::optional<Listing> listForTwins(const std::string& folder) {
-    const std::int64_t listedAt = nanosecondsNow();
-    Listing listing{nativeStatus(folder)};
-    std::optional<std::vector<posix::Entry>> entries = posix::list(folder);
-    if (!entries)
-        return std::nullopt;
-    listing.settled = hasSettled(listing.folder, listedAt);
-    std::map<std::string, int> byFoldedName;
-    for (posix::Entry& entry : *entries) {
-        std::string folded = foldedName(entry.name);
-        if (++byFoldedName[folded] == 2)
-            listing.twinned.insert(std::move(folded));
-        listing.names.push_back(std::move(entry.name));
-    }
-    std::ranges::sort(listing.names);
-    return listing;
-}
-
-/// The listings that twin checks made. One that settled is kept for as long as its folder's status stays as
-/// it was; any other only while a run keeps listings.
+/// The listings that twin checks made while a `FolderListingsKept` lives.
 struct KeptListings {
-    static constexpr std::size_t kMostSettled = 16;
-
     std::mutex mutex;
     int keepers = 0;
-    std::uint64_t runs = 0;  ///< Counts the runs begun, so that the current one is `runs` while it lasts.
-    std::uint64_t uses = 0;
-    std::map<std::string, Listing> byFolder;
-    std::size_t settled = 0;  ///< Of those kept.
-
-    void keep(const std::string& folder, Listing listing) {
-        if (!listing.settled && keepers == 0)
-            return;
-        forget(byFolder.find(folder));
-        if (listing.settled) {
-            while (settled >= kMostSettled)
-                forget(std::ranges::min_element(byFolder, {}, [](const auto& kept) {
-                    return kept.second.settled ? kept.second.lastUse : UINT64_MAX;
-                }));
-            ++settled;
-        }
-        listing.run = keepers > 0 ? runs : 0;
-        listing.lastUse = ++uses;
-        byFolder.emplace(folder, std::move(listing));
-    }
-
-    void forget(std::map<std::string, Listing>::iterator kept) {
-        if (kept == byFolder.end())
-            return;
-        settled -= kept->second.settled ? 1 : 0;
-        byFolder.erase(kept);
-    }
-
-    /// Keeps only what outlives a run.
-    void endRun() {
-        std::erase_if(byFolder, [](const auto& kept) { return !kept.second.settled; });
-    }
+    std::map<std::string, std::shared_ptr<const Listing>, std::less<>> byFolder;
 };
 
 KeptListings& keptListings() {
@@ -186,41 +148,33 @@ KeptListings& keptListings() {
     return *listings;
 }
 
-/// What a kept listing of the folder answers for the leaf: where it shows the leaf as spelled, so that a file
-/// made since has its folder listed anew, and only while the folder's status is as it was. A run looks at
-/// that status once.
-std::optional<bool> keptAnswer(KeptListings& kept, const std::string& folder, const std::string& leaf) {
-    std::unique_lock lock(kept.mutex);
-    auto listed = kept.byFolder.find(folder);
-    if (listed == kept.byFolder.end() || !listed->second.shows(leaf))
-        return std::nullopt;
-    if (kept.keepers == 0 || listed->second.run != kept.runs) {
-        const FileStatus was = listed->second.folder;
-        lock.unlock();
-        const bool unchanged = nativeStatus(folder) == was;
-        lock.lock();
-        listed = kept.byFolder.find(folder);
-        if (!unchanged || listed == kept.byFolder.end() || listed->second.folder != was)
-            return std::nullopt;
-        if (kept.keepers > 0)
-            listed->second.run = kept.runs;
+/// A listing of the folder that shows the name in some spelling where one is kept, else a new one; null, with
+/// `errno` set, when the folder cannot be listed.
+std::shared_ptr<const Listing> listingFor(const std::string& folder, const std::string& folded) {
+    KeptListings& kept = keptListings();
+    {
+        const std::lock_guard lock(kept.mutex);
+        const auto listed = kept.byFolder.find(folder);
+        if (listed != kept.byFolder.end() && listed->second->shows(folded))
+            return listed->second;
     }
-    listed->second.lastUse = ++kept.uses;
-    return listed->second.twinned.contains(foldedName(leaf));
+    std::optional<std::vector<posix::Entry>> entries = posix::list(folder.empty() ? "/" : folder);
+    if (!entries)
+        return nullptr;
+    auto listing = std::make_shared<const Listing>(std::move(*entries));
+    const std::lock_guard lock(kept.mutex);
+    if (kept.keepers > 0)
+        kept.byFolder.insert_or_assign(folder, listing);
+    return listing;
 }
 
 /// Whether the folder holds twins of the leaf; nothing, with `errno` set, when it cannot be listed.
 std::optional<bool> holdsTwins(const std::string& folder, const std::string& leaf) {
-    KeptListings& kept = keptListings();
-    if (const std::optional<bool> answer = keptAnswer(kept, folder, leaf))
-        return answer;
-    std::optional<Listing> listing = listForTwins(folder);
+    const std::string folded = foldedName(leaf);
+    const std::shared_ptr<const Listing> listing = listingFor(folder, folded);
     if (!listing)
         return std::nullopt;
-    const bool twins = listing->twinned.contains(foldedName(leaf));
-    const std::lock_guard lock(kept.mutex);
-    kept.keep(folder, std::move(*listing));
-    return twins;
+    return listing->spellingsOf(folded).size() > 1;
 }
 
 }  // namespace
@@ -228,15 +182,14 @@ std::optional<bool> holdsTwins(const std::string& folder, const std::string& lea
 FolderListingsKept::FolderListingsKept() {
     KeptListings& kept = keptListings();
     const std::lock_guard lock(kept.mutex);
-    if (kept.keepers++ == 0)
-        ++kept.runs;
+    ++kept.keepers;
 }
 
 FolderListingsKept::~FolderListingsKept() {
     KeptListings& kept = keptListings();
     const std::lock_guard lock(kept.mutex);
     if (--kept.keepers == 0)
-        kept.endRun();
+        kept.byFolder.clear();
 }
 
 bool hasTwinInOtherCase(std::wstring_view path) {

@@ -30,15 +30,15 @@ std::int64_t nanosecondsNow();
 bool isReadable(std::wstring_view path);
 
 /// True when the file's folder holds two names that equal the file's own without case, as another tool can
-/// make them. The host takes such a name for either file. A folder's listing is kept for later checks while
-/// the folder's status stays as it was, where that status must show every change made since it was listed.
+/// make them. The host takes such a name for either file. The folder is listed for each check; only a
+/// `FolderListingsKept` keeps its listing.
 bool hasTwinInOtherCase(std::wstring_view path);
 
-/// While one lives, on any thread, `hasTwinInOtherCase` lists each folder at most once, or looks once at the
-/// status of a folder whose listing was kept from before, and then trusts that listing: for one run over many
-/// drawings of a large folder. A name that the kept listing does not show
-/// as spelled has its folder listed anew, so a file made meanwhile is checked as before; a twin made
-/// meanwhile may be seen either way.
+/// While one lives, on any thread, `hasTwinInOtherCase` lists each folder at most once and trusts that
+/// listing: for one public call over many drawings of a few folders. A name that a kept listing shows in no
+/// spelling has its folder listed anew, so that a file made meanwhile is checked as before; a twin made
+/// meanwhile may be seen either way. What was kept goes when the last one ends, and none may outlive the
+/// public call that made it: a folder's status does not show every change of its names on a shared drive.
 class [[nodiscard]] FolderListingsKept {
 public:
     FolderListingsKept();

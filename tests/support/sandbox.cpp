@@ -3,8 +3,10 @@
 #include <csignal>
 #include <cwctype>
 #include <fstream>
+#include <thread>
 
 #include "platform/host/object.h"
+#include "platform/os/faults.h"
 #include "platform/os/native_path.h"
 
 void PrintTo(const VrelFilename& path, std::ostream* out) { *out << native(path); }
@@ -78,6 +80,13 @@ FullDisk::FullDisk() {
 }
 
 FullDisk::~FullDisk() { setrlimit(RLIMIT_FSIZE, &m_before); }
+
+StandingFolder::StandingFolder(const VrelFilename& folder) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    VrelOs::freezeStatus(folder.text());
+}
+
+StandingFolder::~StandingFolder() { VrelOs::clearInjectedFaults(); }
 
 void FakeCloudDrive::fileClosed(const std::wstring& path) {
     if (onFileClosed)

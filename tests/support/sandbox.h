@@ -42,6 +42,16 @@ private:
     rlimit m_before{};
 };
 
+/// While it lives, the folder's status stands still whatever is added to it, as a share's attribute cache
+/// leaves it, and its last change lies a while back, as an old project folder's does.
+class StandingFolder {
+public:
+    explicit StandingFolder(const VrelFilename& folder);
+    StandingFolder(const StandingFolder&) = delete;
+    StandingFolder& operator=(const StandingFolder&) = delete;
+    ~StandingFolder();
+};
+
 /// A cloud drive over one local folder.
 struct FakeCloudDrive : VrelCloudDriveTool {
     explicit FakeCloudDrive(VrelFilename folder) : root(std::move(folder)) {}
