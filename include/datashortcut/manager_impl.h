@@ -73,8 +73,8 @@ public:
 
     /// Another spelling of a known folder activates it under the spelling known, a folder that neither map
     /// nor list knows under its plain one; a non-empty id wins and is written into the map and the list.
-    /// False, with nothing changed, for a folder that is missing or cannot be read; false too when the project
-    /// became active but its store cannot be written.
+    /// False, with nothing changed, for a folder that is missing or cannot be read; false too when the
+    /// project became active but its store cannot be written.
     virtual bool setActiveProject(const VrelFilename& folder, const std::wstring& description,
                                   const std::wstring& uuid, bool reserved);
     virtual bool refreshActiveProject();
