@@ -21,11 +21,12 @@ bool follows(const ZkDbObjectId& reference, const VrelShortcutPair& shortcut) {
 
 /// The answers of the relink that need no question: the same object of the same class, by handle or by name
 /// as the shortcut allows. Its drawing may differ, where the fixer took the shortcut for the reference's own.
+/// Handle 0 names no object.
 bool belongsWithoutAsking(const VrelDataShortcutKey& key, const VrelDataShortcutValue& value,
                           const std::wstring& name) {
     if (value.getClassName() != key.getClassName())
         return false;
-    return (value.getHandle() == key.getHandle() && value.matchesByHandle()) ||
+    return (key.getHandle() != 0 && value.getHandle() == key.getHandle() && value.matchesByHandle()) ||
            (value.getName() == name && value.matchesByName());
 }
 

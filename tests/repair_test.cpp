@@ -373,22 +373,23 @@ INSTANTIATE_TEST_SUITE_P(
         OriginalCase{"TheSameId", kOn, L"id-P", L"id-P", L"id-P", L"id-P", true}),
     [](const TestParamInfo<OriginalCase>& row) { return row.param.name; });
 
-/// Al21 of P1's drawing published into P0 and into P1, and a reference to it that a drawing of P0 took from
-/// P1's shortcut. Then the drawing moves into a folder of P1, and P0 is active.
+/// Al21 of P1/s4.drawing published into P0 and into P1, and references to it that c7 and c8 of P0 took from
+/// P1's shortcut. Then s4 moves to P1/Design, P0 is active, c7 is the working drawing, and the user browses
+/// to the moved drawing.
 class RepairAcrossProjects : public ProjectFixture {
 protected:
     RepairAcrossProjects() {
-        source.add<VrelDbAlignment>(L"Al21");
+        s4.add<VrelDbAlignment>(L"Al21");
         manager.setWorkingFolder(work, /*rescan=*/true);
         for (const VrelFilename& folder : {other, project}) {
             EXPECT_TRUE(manager.setActiveProject(folder, L"", L"id-" + folder.leafName()));
-            EXPECT_TRUE(publishAll(source));
+            EXPECT_TRUE(publishAll(s4));
         }
-        for (const Drawing* const drawing : {&elsewhere, &consumer}) {
+        for (const Drawing* const drawing : {&c8, &c7}) {
             drawing->makeWorking();
             EXPECT_TRUE(manager.createReferences(shortcuts()));
         }
-        source.moveTo(moved);
+        s4.moveTo(moved);
         EXPECT_TRUE(manager.setActiveProject(other, L"", L"id-P0"));
         installCallbacks();
         user.drawing = moved;
@@ -398,33 +399,34 @@ protected:
     void expectLeadsToItsSource(Drawing& drawing) {
         const VrelDataShortcutKey key = drawing.keyOf(L"Al21");
         EXPECT_EQ(key.getSourceDrawingPath(), moved.text());
-        EXPECT_EQ(key.getHandle(), source.find(L"Al21").handle());
+        EXPECT_EQ(key.getHandle(), s4.find(L"Al21").handle());
         EXPECT_TRUE(key.isCurrent());
-        source.edit(L"Al21");
+        s4.edit(L"Al21");
         drawing.reopen();
         EXPECT_TRUE(manager.synchronizeReferences(drawing.get(), drawing.find(L"Al21"), false));
         EXPECT_EQ(drawing.pointsOf(L"Al21"), kEdited);
     }
 
     VrelFilename other = makeProject(work + L"P0");
-    Drawing consumer{other + L"c7.drawing"};
-    Drawing elsewhere{other + L"c8.drawing"};
-    VrelFilename moved = project + L"Design/source.drawing";
+    Drawing c7{other + L"c7.drawing"};
+    Drawing c8{other + L"c8.drawing"};
+    Drawing s4{project + L"s4.drawing"};
+    VrelFilename moved = project + L"Design/s4.drawing";
 };
 
 TEST_F(RepairAcrossProjects, TheReferenceFollowsTheShortcutItWasTakenFor) {
-    EXPECT_TRUE(manager.repairReference(consumer.find(L"Al21")));
+    EXPECT_TRUE(manager.repairReference(c7.find(L"Al21")));
     EXPECT_EQ(shortcut(L"Al21").getSourceDrawingPath(), moved.text());
-    expectLeadsToItsSource(consumer);
+    expectLeadsToItsSource(c7);
 }
 
 TEST_F(RepairAcrossProjects, SoDoesOneOutsideTheWorkingDrawingAndOneRepairedAfterItsShortcut) {
-    EXPECT_TRUE(manager.repairReference(elsewhere.find(L"Al21")));
-    EXPECT_TRUE(manager.repairReference(consumer.find(L"Al21")));
-    elsewhere.makeWorking();
-    expectLeadsToItsSource(elsewhere);
-    consumer.makeWorking();
-    expectLeadsToItsSource(consumer);
+    EXPECT_TRUE(manager.repairReference(c8.find(L"Al21")));
+    EXPECT_TRUE(manager.repairReference(c7.find(L"Al21")));
+    c8.makeWorking();
+    expectLeadsToItsSource(c8);
+    c7.makeWorking();
+    expectLeadsToItsSource(c7);
 }
 
 class UnwritableFile;
