@@ -144,6 +144,18 @@ TEST_F(Faults, EveryReloadReadsAFileThatTheLoadBeforeCouldNotRead) {
                  (FullDisk(), codeThrownBy([&] { manager.publishDataShortcuts(source.get(), {sewer}); })),
                  kWriteFailed);
          }},
+        {"repairing the corridor, whose lost dependency cannot be published again",
+         [&] {
+             const VrelFilename before = source.file;
+             source.moveTo(project + L"Design/source.drawing");
+             VrelShortcutList repaired;
+             EXPECT_EQ((FullDisk(), codeThrownBy([&] {
+                            manager.repairDataShortcut(shortcut(L"Corridor"), source.file.text().c_str(),
+                                                       &repaired);
+                        })),
+                       kWriteFailed);
+             source.moveTo(before);
+         }},
     };
     // Only a record decides: the files have settled.
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));

@@ -818,6 +818,12 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
              VrelOs::injectFault(
                  {.call = VrelOs::FileCall::OpenForRead, .pathContains = fileIn(copy, L"Road").text()});
          }},
+        {"a source drawing's status could not be read when the copy was loaded",
+         [](VrelDataObjectFiler&, const VrelFilename&) {},
+         [this](const VrelFilename&) {
+             VrelOs::injectFault(
+                 {.call = VrelOs::FileCall::Status, .times = -1, .pathContains = source.file.text()});
+         }},
         {"only a source drawing could not be read when the copy was loaded",
          [](VrelDataObjectFiler&, const VrelFilename&) {},
          [this](const VrelFilename&) {
