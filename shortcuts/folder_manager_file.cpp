@@ -29,6 +29,8 @@ auto findUnderAnySpelling(FolderMap& folders, const VrelFilename& folder) {
                                 [&](const auto& entry) { return isSameFolder(entry.first, folder); });
 }
 
+constexpr const char* kDocumentElement = "ShortcutFolders";
+
 /// The tree is walked by recursion, so a file must not decide how deep that goes.
 constexpr int kDeepestNesting = VrelDataShortcutFolderManager::kDeepestFolder;
 
@@ -115,6 +117,8 @@ public:
     bool start(VrelXmlNode element) {
         const Open* const parent = m_open.empty() ? nullptr : &m_open.back();
         Open opened{element.name()};
+        if (!parent)
+            m_documentElement = opened.name;
         if (parent && parent->name == "ShortcutFolders" && opened.name == "RootFolder") {
             opened.folder = m_rootOfKind(getXmlShortAttribute(element, "@entityType"),
                                          getXmlShortAttribute(element, "@alignType"));
@@ -132,6 +136,8 @@ public:
 
     void end() { m_open.pop_back(); }
 
+    const std::string& documentElement() const { return m_documentElement; }
+
 private:
     struct Open {
         std::string name;
@@ -142,6 +148,7 @@ private:
     RootOfKind m_rootOfKind;
     EntryResolver m_resolver;
     std::vector<Open> m_open;
+    std::string m_documentElement;
 };
 
 bool writeFolder(const Folder& folder, VrelXmlNode element, int depth) {
@@ -190,6 +197,7 @@ void VrelDataShortcutFolderManager::forgetTrees() {
     m_rootFolders.clear();
     m_projectFolder = m_filePath = {};
     m_dirty = m_dirtyOnlyForMissingFile = m_fileUnreadable = false;
+    m_fileKnownAt.reset();
 }
 
 bool VrelDataShortcutFolderManager::load(const VrelFilename& projectFolder, bool createIfMissing) {
@@ -223,11 +231,14 @@ bool VrelDataShortcutFolderManager::load(const VrelFilename& projectFolder, bool
                   VrelOs::fileStatus(m_filePath.text())};
     read.settled = hasSettled(read.status, nanosecondsNow());
     read.storeChanges = theManager().getStoreChangeCount();
-    if (!readFile()) {
+    const std::optional<std::string> documentElement = readFile();
+    if (!documentElement) {
         m_rootFolders.clear();
         m_fileUnreadable = true;
         return false;
     }
+    if (*documentElement == kDocumentElement)
+        m_fileKnownAt = read.status;
     read.trees = digestOfTrees();
     m_lastRead = std::move(read);
     return true;
@@ -306,16 +317,17 @@ void VrelDataShortcutFolderManager::refileEntries() {
         forEachFolder(*root, [&](Folder& folder) { resolver.refile(folder); });
 }
 
-bool VrelDataShortcutFolderManager::readFile() {
+std::optional<std::string> VrelDataShortcutFolderManager::readFile() {
     if (!m_filePath.isAccessible())
-        return false;
+        return std::nullopt;
     TreeFileReader reader([this](std::int16_t entityType, std::int16_t alignType) {
         return m_rootFolders.contains({entityType, alignType}) ? nullptr
                                                                : getRootFolder(entityType, alignType);
     });
-    return VrelXmlDocument::readElements(
+    const bool read = VrelXmlDocument::readElements(
         m_filePath, [&reader](VrelXmlNode element) { return reader.start(element); },
         [&reader] { reader.end(); });
+    return read ? std::optional(reader.documentElement()) : std::nullopt;
 }
 
 bool VrelDataShortcutFolderManager::save() {
@@ -325,12 +337,12 @@ bool VrelDataShortcutFolderManager::save() {
         return false;
 
     VrelXmlDocument document;
-    const VrelXmlNode top = beginSharedDocument(document, "ShortcutFolders");
+    const VrelXmlNode top = beginSharedDocument(document, kDocumentElement);
     for (const auto& [types, root] : m_rootFolders) {
         if (!writeFolder(*root, appendXmlElement(top, "RootFolder"), /*depth=*/0))
             return false;
     }
-    if (!saveKeepingUnreadable(document, m_filePath, m_fileUnreadable)) {
+    if (!saveKeepingUnreadable(document, m_filePath, m_fileUnreadable, m_fileKnownAt)) {
         logMessage(fmt::sprintf(L"The shortcut folders could not be saved: %s", m_filePath.text()),
                    kLogError);
         return false;

@@ -11,10 +11,6 @@
 namespace VrelDataSharing {
 namespace {
 
-std::string documentElementOf(const VrelXmlDocument& document) {
-    return document.node().selectSingleNode("/*").name();
-}
-
 /// A well-formed file of another shape, from another version say, is not ours to drop either.
 bool holdsTheSameKind(const VrelFilename& file, const VrelXmlDocument& document) {
     VrelXmlDocument old;
@@ -22,6 +18,10 @@ bool holdsTheSameKind(const VrelFilename& file, const VrelXmlDocument& document)
 }
 
 }  // namespace
+
+std::string documentElementOf(const VrelXmlDocument& document) {
+    return document.node().selectSingleNode("/*").name();
+}
 
 VrelFilename shortcutsFolderOf(const VrelFilename& projectFolder) {
     return projectFolder + VrelDataSharingUtilsData().m_shortcutsFolderName;
@@ -67,13 +67,21 @@ bool keepBackupOf(const VrelFilename& file) {
     return false;
 }
 
-bool saveKeepingUnreadable(const VrelXmlDocument& document, const VrelFilename& file, bool wasUnreadable) {
-    const auto status = file.getAttributeData();
-    const bool needsBackup =
-        status && status->size > 0 && (wasUnreadable || !holdsTheSameKind(file, document));
-    if (needsBackup && !keepBackupOf(file))
+bool saveKeepingUnreadable(const VrelXmlDocument& document, const VrelFilename& file, bool wasUnreadable,
+                           std::optional<VrelOs::FileStatus>& knownAt) {
+    const VrelOs::FileStatus status = VrelOs::fileStatus(file.text());
+    const bool needsBackup = status.exists() && status.size > 0 && status != knownAt &&
+                             (wasUnreadable || !holdsTheSameKind(file, document));
+    if (needsBackup) {
+        if (!keepBackupOf(file))
+            return false;
+        knownAt = status;
+    }
+    VrelOs::FileStatus saved;
+    if (document.saveReplacing(file, &saved) != VrelOs::SaveResult::Saved)
         return false;
-    return document.saveReplacing(file) == VrelOs::SaveResult::Saved;
+    knownAt = saved.exists() ? std::optional(saved) : std::nullopt;
+    return true;
 }
 
 }  // namespace VrelDataSharing

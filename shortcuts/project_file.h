@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "platform/os/files.h"
 #include "platform/utility/xml.h"
 
 // What the module's four kinds of file have in common.
@@ -36,9 +40,17 @@ VrelFilename backupNameOf(const VrelFilename& file, int number);
 /// must then stay as it is. Thread-safe.
 bool keepBackupOf(const VrelFilename& file);
 
+/// The name of a document's element; empty for a document that has none.
+std::string documentElementOf(const VrelXmlDocument& document);
+
 /// Saves a document over a file that is rewritten as a whole. When the file is not empty, and `wasUnreadable`
-/// or it does not load now as a document with the same element, it is first kept (`keepBackupOf`); without
-/// that copy nothing is saved.
-bool saveKeepingUnreadable(const VrelXmlDocument& document, const VrelFilename& file, bool wasUnreadable);
+/// or it does not load as a document with the same element, it is first kept (`keepBackupOf`); without that
+/// copy nothing is saved.
+///
+/// `knownAt` is the status at which the file was last seen to need no backup: read as a document with that
+/// element, saved, or kept. While the file still has it, it is not read again; a peer who has written the
+/// file since has changed it. It then takes the status of the file that is kept or saved.
+bool saveKeepingUnreadable(const VrelXmlDocument& document, const VrelFilename& file, bool wasUnreadable,
+                           std::optional<VrelOs::FileStatus>& knownAt);
 
 }  // namespace VrelDataSharing

@@ -19,6 +19,8 @@ using VrelOs::RegistryRoot;
 namespace VrelDataSharing {
 namespace {
 
+constexpr const char* kDocumentElement = "WorkingFolders";
+
 struct VrelProjectIdentityResult {
     std::size_t position = 0;
     std::wstring serverDwgPath;
@@ -147,9 +149,13 @@ bool VrelWorkingFolderConfig::applyRegistryOverride() {
 bool VrelWorkingFolderConfig::load() {
     const bool overridden = applyRegistryOverride();
     VrelXmlDocument document;
-    m_fileUnreadable = !document.load(VrelFilename(m_filePath));
+    VrelOs::FileStatus readFrom;
+    m_fileUnreadable = !document.load(VrelFilename(m_filePath), &readFrom);
+    m_fileKnownAt.reset();
     if (m_fileUnreadable)
         return false;
+    if (documentElementOf(document) == kDocumentElement)
+        m_fileKnownAt = readFrom;
 
     if (!overridden)
         m_entries.clear();
@@ -173,13 +179,13 @@ bool VrelWorkingFolderConfig::load() {
 bool VrelWorkingFolderConfig::save() {
     VrelXmlDocument document;
     document.appendDeclaration();
-    const VrelXmlNode top = appendXmlElement(document.node(), "WorkingFolders");
+    const VrelXmlNode top = appendXmlElement(document.node(), kDocumentElement);
     const bool withUuids = isAssociationOn();
     for (const VrelWorkingFolderEntry& entry : m_entries) {
         if (entry.path.exists())
             writeEntry(appendXmlElement(top, "WorkingFolder"), entry, withUuids);
     }
-    if (!saveKeepingUnreadable(document, VrelFilename(m_filePath), m_fileUnreadable)) {
+    if (!saveKeepingUnreadable(document, VrelFilename(m_filePath), m_fileUnreadable, m_fileKnownAt)) {
         logMessage(fmt::sprintf(L"The list of working folders could not be saved: %s", m_filePath),
                    kLogError);
         return false;

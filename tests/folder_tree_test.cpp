@@ -459,6 +459,39 @@ TEST_F(FolderTree, AFileOfAnotherShapeIsKeptBeforeItIsReplaced) {
     }
 }
 
+TEST_F(FolderTree, ASaveReadsTheFileItReplacesOnlyWhereItsStatusHasChanged) {
+    int edits = 0;
+    const auto opensBySave = [&] {
+        return opensForReadingOf(file, [&] { EXPECT_TRUE(folder(std::to_wstring(++edits)) && tree.save()); });
+    };
+    ASSERT_TRUE(folder(L"first") && tree.save());
+    ASSERT_TRUE(tree.load(project, true));
+    EXPECT_EQ(opensBySave(), 0) << "after a load";
+    EXPECT_EQ(opensBySave(), 0) << "after a save";
+    for (const auto& [bytes, isOurs] :
+         {std::pair("<ShortcutFolders/>", true), {"<FolderTrees version='9'/>", false}}) {
+        writeFile(file, bytes);
+        EXPECT_GT(opensBySave(), 0) << bytes;
+        EXPECT_EQ(backupNameOf(file, 1).exists() ? contentOf(backupNameOf(file, 1)) : "",
+                  isOurs ? "" : bytes);
+        EXPECT_EQ(opensBySave(), 0) << bytes;
+    }
+
+    // An unreadable file that a failed save has kept already is not kept again.
+    fs::remove(native(backupNameOf(file, 1)));
+    writeFile(file, "<Damaged");
+    EXPECT_FALSE(tree.load(project, true));
+    {
+        const VrelOs::ScopedFault fault(
+            {.call = VrelOs::FileCall::Rename, .times = -1, .pathContains = L"ShortcutsFolders"});
+        EXPECT_FALSE(folder(L"unsaved") && tree.save());
+        EXPECT_FALSE(tree.save());
+    }
+    EXPECT_TRUE(tree.save());
+    EXPECT_EQ(contentOf(backupNameOf(file, 1)), "<Damaged");
+    EXPECT_FALSE(backupNameOf(file, 2).exists());
+}
+
 TEST_F(FolderTree, EditsThatCouldNotBeSavedAtASwitchStayWithTheirProject) {
     const VrelFilename other = makeProject(work + L"P2");
     using Action = std::function<void()>;

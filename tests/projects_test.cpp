@@ -182,6 +182,23 @@ TEST_F(WorkingFolderList, AFileOfAnotherShapeIsKeptBeforeItIsReplaced) {
     }
 }
 
+TEST_F(WorkingFolderList, ASaveReadsTheFileItReplacesOnlyWhereItsStatusHasChanged) {
+    const auto opensBySave = [&] { return opensForReadingOf(file, [&] { EXPECT_TRUE(list.save()); }); };
+    ASSERT_TRUE(list.addShortcutFolder(work + L"P1", L"first", L"id1"));
+    ASSERT_TRUE(list.load());
+    EXPECT_EQ(opensBySave(), 0) << "after a load";
+    EXPECT_EQ(opensBySave(), 0) << "after a save";
+    for (const auto& [bytes, isOurs] :
+         {std::pair("<WorkingFolders/>", true), {"<Folders version='9'/>", false}}) {
+        writeFile(file, bytes);
+        EXPECT_GT(opensBySave(), 0) << bytes;
+        EXPECT_EQ(backupNameOf(file, 1).exists() ? contentOf(backupNameOf(file, 1)) : "",
+                  isOurs ? "" : bytes);
+        EXPECT_EQ(opensBySave(), 0) << bytes;
+    }
+    EXPECT_THAT(current(), ElementsAre(L"P1", L"first", L"id1"));
+}
+
 TEST_F(WorkingFolderList, AHistoryWithoutIdIsKeptAndReplacedOnceWithTheListedId) {
     setOption(L"RereadKnownProjectIds", 1);
     const VrelFilename project = work + L"P";

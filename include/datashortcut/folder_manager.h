@@ -95,7 +95,8 @@ private:
     VREL_INTERNAL static std::unique_ptr<Folder> removeFromParent(Folder& folder);
     VREL_INTERNAL static bool removeShortcutEntry(Folder& folder,
                                                   const std::shared_ptr<VrelDataShortcutKey>& key);
-    VREL_INTERNAL bool readFile();
+    /// Reads the trees, and answers the file's document element, empty when the file could not be read.
+    VREL_INTERNAL std::optional<std::string> readFile();
     VREL_INTERNAL std::uint64_t digestOfTrees() const;
 
     /// What the last read of the trees from their file rested on.
@@ -116,6 +117,8 @@ private:
     bool m_dirty = false;
     bool m_dirtyOnlyForMissingFile = false;
     bool m_fileUnreadable = false;
+    /// The status at which the file was last seen to need no backup before a save replaces it.
+    std::optional<VrelOs::FileStatus> m_fileKnownAt;
     std::unique_ptr<ShortcutFolderMergeStrategy> m_mergeStrategy;
     /// Empty unless the trees stand as they were read.
     std::optional<LastRead> m_lastRead;

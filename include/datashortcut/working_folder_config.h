@@ -92,6 +92,8 @@ private:
     std::vector<VrelWorkingFolderEntry> m_entries;  ///< The current ones first.
     std::wstring m_filePath;
     bool m_fileUnreadable = false;
+    /// The status at which the file was last seen to need no backup before a save replaces it.
+    std::optional<VrelOs::FileStatus> m_fileKnownAt;
 };
 
 }  // namespace VrelDataSharing

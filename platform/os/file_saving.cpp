@@ -118,10 +118,17 @@ void removeLeftoverTemporaries(const std::string& saved) {
     }
 }
 
+/// The status of the file at the path while it is still the one that was written; empty once another has
+/// taken its place.
+FileStatus statusWhileWritten(const std::string& path, const posix::Status& written) {
+    const FileStatus status = fileStatus(fromUtf8(path));
+    return status.fileNumber == written.st_ino ? status : FileStatus{};
+}
+
 /// Where a link at the name is refused, a link planted meanwhile is replaced by the rename, never written
-/// through.
+/// through. `savedAs`, when given, receives the status of the saved file.
 SaveResult saveNative(const std::string& path, const ContentWriter& writeContent,
-                      AtLink atLink = AtLink::Follow) {
+                      AtLink atLink = AtLink::Follow, FileStatus* savedAs = nullptr) {
     const std::optional<SaveTarget> behind = targetOf(path, atLink);
     if (!behind)
         return SaveResult::Failed;
@@ -142,10 +149,13 @@ SaveResult saveNative(const std::string& path, const ContentWriter& writeContent
             ::unlink(temporary.c_str());
     });
 
+    std::optional<posix::Status> written;
     saved = (!old || takePermissions(file, *old)) && writeContent(file) && (!old || file.sync()) &&
-            file.close() && posix::rename(temporary, target);
+            (!savedAs || (written = file.status())) && file.close() && posix::rename(temporary, target);
     if (!saved)
         return failureOf(errno);
+    if (savedAs)
+        *savedAs = statusWhileWritten(target, *written);
     removeLeftoverTemporaries(target);
     return SaveResult::Saved;
 }
@@ -252,11 +262,12 @@ SaveResult saveFile(std::wstring_view path, std::string_view bytes) {
     return saveNative(*native, [&](const posix::File& file) { return file.write(bytes); });
 }
 
-SaveResult replaceFile(std::wstring_view path, std::string_view bytes) {
+SaveResult replaceFile(std::wstring_view path, std::string_view bytes, FileStatus* savedAs) {
     const auto native = toNativePath(path);
     if (!native)
         return SaveResult::Failed;
-    return saveNative(*native, [&](const posix::File& file) { return file.write(bytes); });
+    return saveNative(
+        *native, [&](const posix::File& file) { return file.write(bytes); }, AtLink::Follow, savedAs);
 }
 
 SaveResult createFile(std::wstring_view path, std::string_view bytes) {

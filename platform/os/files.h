@@ -84,7 +84,9 @@ SaveResult saveFile(std::wstring_view path, std::string_view bytes);
 
 /// Like `saveFile`, for a file of a fixed name or a drawing: a file whose name differs only in case is the
 /// one replaced, as on the host's file system. The folder is scanned when the name is missing as spelled.
-SaveResult replaceFile(std::wstring_view path, std::string_view bytes);
+/// `savedAs`, when given, receives the status of the saved file as `fileStatus` answers it right after the
+/// save, or an empty one where another file has already taken its place.
+SaveResult replaceFile(std::wstring_view path, std::string_view bytes, FileStatus* savedAs = nullptr);
 
 /// Like `saveFile`, but only where no file of that name exists yet: the content is written aside and linked
 /// into place, or, where the file system cannot link, created exclusively. Of two processes that create one

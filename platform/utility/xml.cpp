@@ -310,9 +310,10 @@ VrelOs::SaveResult VrelXmlDocument::save(const VrelFilename& file) const {
     return content ? VrelOs::saveFile(file.text(), *content) : VrelOs::SaveResult::Failed;
 }
 
-VrelOs::SaveResult VrelXmlDocument::saveReplacing(const VrelFilename& file) const {
+VrelOs::SaveResult VrelXmlDocument::saveReplacing(const VrelFilename& file,
+                                                  VrelOs::FileStatus* savedAs) const {
     const std::optional<std::string> content = bytes();
-    return content ? VrelOs::replaceFile(file.text(), *content) : VrelOs::SaveResult::Failed;
+    return content ? VrelOs::replaceFile(file.text(), *content, savedAs) : VrelOs::SaveResult::Failed;
 }
 
 VrelOs::SaveResult VrelXmlDocument::saveAsNew(const VrelFilename& file) const {

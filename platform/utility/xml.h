@@ -73,8 +73,8 @@ public:
     /// `kDeepestNesting`, fail the save.
     VrelOs::SaveResult save(const VrelFilename& file) const;
     /// The same, over a file whose name differs only in case (`VrelOs::replaceFile`): for files of a fixed
-    /// name and drawings.
-    VrelOs::SaveResult saveReplacing(const VrelFilename& file) const;
+    /// name and drawings. `savedAs`, when given, receives the status of the saved file.
+    VrelOs::SaveResult saveReplacing(const VrelFilename& file, VrelOs::FileStatus* savedAs = nullptr) const;
     /// The same, but only where no file of that name exists yet (`VrelOs::createFile`).
     VrelOs::SaveResult saveAsNew(const VrelFilename& file) const;
 

@@ -32,6 +32,13 @@ int statusCallsOn(const VrelFilename& file, const std::function<void()>& action)
     return VrelOs::injectedMatches();
 }
 
+int opensForReadingOf(const VrelFilename& file, const std::function<void()>& action) {
+    const VrelOs::ScopedFault counting(
+        {.call = VrelOs::FileCall::OpenForRead, .nth = VrelOs::kNeverFails, .pathContains = file.leafName()});
+    action();
+    return VrelOs::injectedMatches();
+}
+
 int codeThrownBy(const std::function<void()>& action) {
     try {
         action();

@@ -24,6 +24,8 @@ const VrelDataObjectFiler& storeOf(VrelDataSharingManager& manager);
 int codeThrownBy(const std::function<void()>& action);
 /// How often the action looked at the status of the file, as the file seam counts.
 int statusCallsOn(const VrelFilename& file, const std::function<void()>& action);
+/// How often the action opens the file, or a file whose name holds its name, for reading.
+int opensForReadingOf(const VrelFilename& file, const std::function<void()>& action);
 
 /// A drawing with a file of its own.
 class Drawing {
