@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "datashortcut/folder_linker.h"
 #include "datashortcut/object_creator.h"
 #include "platform/base/callbacks.h"
@@ -39,6 +41,21 @@ TEST_F(Publishing, AListPublishesJustItsObjectsAndOnlyOnce) {
     reopenAll();
     EXPECT_FALSE(publish({source.find(L"Corridor")}));
     EXPECT_EQ(shortcutFiles(), files);
+}
+
+TEST_F(Publishing, TheClosingRefreshReadsEachFileWithoutLookingAtItFirst) {
+    source.add<VrelDbAlignment>(L"Road");
+    ASSERT_TRUE(publishAll(source));
+    source.add<VrelDbAlignment>(L"Kerb");
+    const VrelFilename road = fileOf(L"Road");
+    // Only a load of files that have settled is kept by a refresh that finds them unchanged.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    ASSERT_TRUE(manager.refreshActiveProject());
+    EXPECT_EQ(statusCallsOn(road, [&] { EXPECT_TRUE(manager.refreshActiveProject()); }), 1)
+        << "without a write, a refresh looks at each file once";
+
+    EXPECT_EQ(statusCallsOn(road, [&] { EXPECT_TRUE(publish({source.find(L"Kerb")})); }), 0);
+    EXPECT_THAT(namesOf(shortcuts()), UnorderedElementsAre(L"Road", L"Kerb"));
 }
 
 TEST_F(Publishing, AMaskRecordsDependencies) {

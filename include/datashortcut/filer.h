@@ -169,7 +169,7 @@ private:
     bool m_writable = false;
     std::wstring m_description;
     std::unique_ptr<VrelShortcutPairContainer> m_shortcuts;
-    /// Null when no load has ended since the store was made, cleared or failed to load.
+    /// Null when no load has ended since the store was made, cleared, failed to load or wrote a shortcut.
     std::unique_ptr<VrelLoadRecord> m_lastLoad;
     std::atomic<bool> m_loaded = true;
     std::atomic<bool> m_loading = false;
