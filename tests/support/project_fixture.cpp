@@ -50,6 +50,13 @@ int codeThrownBy(const std::function<void()>& action) {
 
 Drawing::Drawing(VrelFilename path) : file(std::move(path)) { save(); }
 
+Drawing::Drawing(VrelFilename path, OnDisk) : file(std::move(path)) {
+    if (std::unique_ptr<ZkDbDatabase> read = ZkDbDatabase::readFile(file)) {
+        m_database = std::move(read);
+        m_read = true;
+    }
+}
+
 void Drawing::save() const {
     VrelOs::createFolders(file.folder().text());
     ASSERT_EQ(m_database->saveAs(file), Tolv::eOk);
@@ -86,6 +93,16 @@ void Drawing::reopen() {
     const bool wasWorking = m_database && zkdbHostApplicationServices()->workingDatabase() == get();
     if (m_database)
         save();
+    m_database = ZkDbDatabase::readFile(file);
+    if (!m_database)
+        throw std::runtime_error("the drawing does not open again");
+    if (wasWorking)
+        makeWorking();
+}
+
+void Drawing::readAgain(const VrelFilename& path) {
+    const bool wasWorking = m_database && zkdbHostApplicationServices()->workingDatabase() == get();
+    file = path;
     m_database = ZkDbDatabase::readFile(file);
     if (!m_database)
         throw std::runtime_error("the drawing does not open again");

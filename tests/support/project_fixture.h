@@ -31,6 +31,11 @@ int opensForReadingOf(const VrelFilename& file, const std::function<void()>& act
 class Drawing {
 public:
     explicit Drawing(VrelFilename path);
+    /// One that is on disk already, read from there; where it cannot be read, it stays empty and unsaved, and
+    /// `wasRead` answers false.
+    struct OnDisk {};
+    Drawing(VrelFilename path, OnDisk);
+    bool wasRead() const { return m_read; }
 
     ZkDbDatabase* get() const { return m_database.get(); }
     ZkDbDatabase* operator->() const { return get(); }
@@ -55,6 +60,8 @@ public:
     void reopen();
     /// Saves and closes it, until `reopen`.
     void close();
+    /// Drops what is in memory, unsaved, and reads the file, wherever it was moved on disk.
+    void readAgain(const VrelFilename& path);
     void makeWorking() const { zkdbHostApplicationServices()->setWorkingDatabase(get()); }
 
     ZkDbObjectId find(const std::wstring& name) const;
@@ -66,6 +73,7 @@ public:
 
 private:
     std::unique_ptr<ZkDbDatabase> m_database = VrelDrawings::create();
+    bool m_read = false;
 };
 
 /// The manager as a new user finds it: default callbacks, and an empty working folder.

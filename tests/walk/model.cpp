@@ -1,8 +1,36 @@
 #include "tests/walk/model.h"
 
 #include <algorithm>
+#include <cwctype>
+#include <ostream>
+#include <string>
 
 namespace Walk {
+
+std::wstring plainPath(std::wstring_view path) {
+    std::vector<std::wstring> names;
+    std::wstring name;
+    const auto endName = [&] {
+        if (name == L"..") {
+            if (!names.empty())
+                names.pop_back();
+        } else if (!name.empty() && name != L".") {
+            names.push_back(name);
+        }
+        name.clear();
+    };
+    for (const wchar_t c : path) {
+        if (c == L'/' || c == L'\\')
+            endName();
+        else
+            name += c;
+    }
+    endName();
+    std::wstring plain;
+    for (const std::wstring& each : names)
+        plain += L'/' + each;
+    return plain;
+}
 
 int Model::addDrawing(ModelDrawing drawing) {
     m_drawings.push_back(std::move(drawing));
@@ -20,10 +48,24 @@ bool Model::isParent(int object) const {
     });
 }
 
+bool Model::hasTwin(int drawing) const {
+    const std::wstring& path = m_drawings.at(drawing).path;
+    return std::ranges::any_of(m_drawings, [&](const ModelDrawing& other) {
+        return other.reach != Reachability::RenamedAway && other.path != path &&
+               std::ranges::equal(other.path, path, [](wchar_t a, wchar_t b) {
+                   return std::towlower(a) == std::towlower(b);
+               });
+    });
+}
+
+bool Model::isReadable(int drawing) const {
+    return m_drawings.at(drawing).reach == Reachability::Online && !hasTwin(drawing);
+}
+
 std::optional<int> Model::reachableSource(const ModelShortcut& shortcut) const {
     const ModelObject& object = m_objects.at(shortcut.object);
     const ModelDrawing& drawing = m_drawings.at(object.drawing);
-    if (object.erased || drawing.reach != Reachability::Online || drawing.path != shortcut.sourcePath)
+    if (object.erased || !isReadable(object.drawing) || drawing.path != shortcut.sourcePath)
         return std::nullopt;
     return shortcut.object;
 }
@@ -32,7 +74,7 @@ std::optional<int> Model::objectUnder(const std::wstring& path, std::uint64_t ha
     const auto found = std::ranges::find_if(m_objects, [&](const ModelObject& object) {
         const ModelDrawing& drawing = m_drawings.at(object.drawing);
         return !object.erased && object.handle == handle && object.kind == kind && drawing.path == path &&
-               drawing.reach == Reachability::Online;
+               isReadable(object.drawing);
     });
     if (found == m_objects.end())
         return std::nullopt;
@@ -63,6 +105,55 @@ void Model::settleVerdicts(int project) {
 void Model::forgetVerdicts(int project) {
     for (auto& [recorded, shortcut] : m_shortcuts[project])
         shortcut.current.reset();
+}
+
+void Model::write(std::wostream& out) const {
+    for (const ModelDrawing& drawing : m_drawings)
+        out << L"drawing\t" << drawing.path << L'\t' << drawing.project << L'\t' << drawing.consumer << L'\t'
+            << static_cast<int>(drawing.reach) << L'\n';
+    for (const ModelObject& object : m_objects) {
+        out << L"object\t" << object.drawing << L'\t' << object.handle << L'\t' << static_cast<int>(object.kind)
+            << L'\t' << object.name << L'\t' << object.erased;
+        for (const int parent : object.parents)
+            out << L'\t' << parent;
+        out << L'\n';
+    }
+    for (const auto& [project, shortcuts] : m_shortcuts) {
+        for (const auto& [recorded, shortcut] : shortcuts)
+            out << L"shortcut\t" << project << L'\t' << recorded << L'\t' << shortcut.object << L'\t'
+                << shortcut.name << L'\t' << shortcut.sourcePath << L'\t' << shortcut.folder << L'\t'
+                << (shortcut.current ? static_cast<int>(*shortcut.current) : -1) << L'\n';
+    }
+}
+
+bool Model::read(const std::vector<std::wstring>& fields) {
+    const auto number = [&](std::size_t at) { return std::stoll(fields.at(at)); };
+    if (fields.at(0) == L"drawing") {
+        addDrawing({.path = fields.at(1),
+                    .project = static_cast<int>(number(2)),
+                    .consumer = number(3) != 0,
+                    .reach = static_cast<Reachability>(number(4))});
+    } else if (fields.at(0) == L"object") {
+        ModelObject object{.drawing = static_cast<int>(number(1)),
+                           .handle = std::stoull(fields.at(2)),
+                           .kind = static_cast<ObjectKind>(number(3)),
+                           .name = fields.at(4),
+                           .erased = number(5) != 0};
+        for (std::size_t i = 6; i < fields.size(); ++i)
+            object.parents.push_back(static_cast<int>(number(i)));
+        addObject(std::move(object));
+    } else if (fields.at(0) == L"shortcut") {
+        ModelShortcut& shortcut = m_shortcuts[static_cast<int>(number(1))][fields.at(2)];
+        shortcut = {.object = static_cast<int>(number(3)),
+                    .name = fields.at(4),
+                    .sourcePath = fields.at(5),
+                    .folder = fields.at(6)};
+        if (number(7) >= 0)
+            shortcut.current = number(7) != 0;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace Walk

@@ -1,15 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What must be true of the projects, drawings and references of a walk, kept apart from the module: the walk
 // tells it what the user did and what the module answered, and asks it what the module must show.
 namespace Walk {
+
+/// A path as it stands once its spelling is undone: single forward separators, none at the end, and no "."
+/// or "x/..".
+std::wstring plainPath(std::wstring_view path);
 
 enum class ObjectKind {
     Alignment,
@@ -67,6 +73,11 @@ public:
 
     /// Whether anything left in the project is built on the object.
     bool isParent(int object) const;
+    /// Whether another drawing's file lies at a path that equals this one's but for letter case: the host
+    /// cannot tell the two apart, so neither opens nor saves.
+    bool hasTwin(int drawing) const;
+    /// Online and without a twin: the module can read it.
+    bool isReadable(int drawing) const;
     /// The object that a shortcut's source drawing, as recorded, and handle lead to; none when the drawing is
     /// not there to be read, or does not hold it.
     std::optional<int> reachableSource(const ModelShortcut& shortcut) const;
@@ -79,6 +90,11 @@ public:
     /// After a run that did not end early: every shortcut of the project holds its verdict.
     void settleVerdicts(int project);
     void forgetVerdicts(int project);
+
+    /// One record a line, for a walk that goes on in a new process; `read` takes the lines of `write` that
+    /// begin with the model's record names and answers false for a line it cannot take.
+    void write(std::wostream& out) const;
+    bool read(const std::vector<std::wstring>& fields);
 
 private:
     std::vector<ModelDrawing> m_drawings;

@@ -1,6 +1,14 @@
-// A seeded random walk of user actions over two projects, checked after every step against a model of what
-// must be true. `WALK_SEEDS` and `WALK_STEPS` widen it beyond the fixed seeds; `WALK_FIRST_SEED` moves it.
+// A seeded random walk of user actions over three projects and those the user adds or copies, checked after
+// every step against a model of what must be true. Each project has two source drawings and a consuming
+// drawing, and the user works in any consuming drawing, whichever project is active. `WALK_SEEDS` and
+// `WALK_STEPS` widen it beyond the fixed seeds; `WALK_FIRST_SEED` moves it; `WALK_TRACE` shows what each step
+// does.
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -35,6 +43,12 @@ enum class Action {
     Remove,
     SwitchProject,
     NewProcess,
+    OpenDrawing,
+    Rescan,
+    RemoveDrawing,
+    Retype,
+    NewProject,
+    Associate,
 };
 
 constexpr const char* kActionNames[] = {
@@ -57,8 +71,14 @@ constexpr const char* kActionNames[] = {
     "remove",
     "switch project",
     "new process",
+    "open drawing",
+    "rescan",
+    "remove drawing",
+    "retype",
+    "new project",
+    "associate",
 };
-constexpr int kWeights[] = {14, 6, 4, 3, 5, 4, 7, 5, 7, 3, 3, 1, 2, 3, 3, 2, 2, 2, 2};
+constexpr int kWeights[] = {14, 6, 4, 4, 5, 4, 7, 5, 7, 3, 3, 1, 2, 3, 3, 2, 2, 2, 2, 3, 2, 1, 1, 1, 1};
 
 struct Step {
     Action action;
@@ -78,6 +98,35 @@ std::vector<Step> stepsOf(std::uint32_t seed, int count) {
     return steps;
 }
 
+/// What a seed's walk does beyond the plain actions. Each comes in about half the seeds, so that the seeds
+/// without one still walk where the module is wrong about it.
+struct Features {
+    bool spellings = false;     ///< Folders and drawings are given in varied spellings.
+    bool twins = false;         ///< Drawings move into folders whose names differ only in letter case.
+    bool retypes = false;       ///< Updates try to give shortcuts another type.
+    bool remakes = false;       ///< Erased objects are drawn again under their names.
+    bool newProcesses = false;  ///< A new process is one of this program, started again.
+
+    std::uint32_t bits() const {
+        return spellings | twins << 1 | retypes << 2 | remakes << 3 | newProcesses << 4;
+    }
+    static Features of(std::uint32_t bits) {
+        return {.spellings = (bits & 1) != 0,
+                .twins = (bits >> 1 & 1) != 0,
+                .retypes = (bits >> 2 & 1) != 0,
+                .remakes = (bits >> 3 & 1) != 0,
+                .newProcesses = (bits >> 4 & 1) != 0};
+    }
+};
+
+Features featuresOf(std::uint32_t seed) {
+    // Drawn apart from the steps; a new process of its own in one seed of three.
+    constexpr std::uint32_t kNewProcessOneIn = 3;
+    Features features = Features::of(std::mt19937(~seed)());
+    features.newProcesses = seed % kNewProcessOneIn == 0;
+    return features;
+}
+
 std::string describe(const Step& step) {
     std::ostringstream out;
     out << kActionNames[static_cast<int>(step.action)] << ' ' << step.a % 100 << ' ' << step.b % 100 << ' '
@@ -87,7 +136,24 @@ std::string describe(const Step& step) {
 
 std::string text(const std::wstring& wide) { return VrelOs::toUtf8(wide); }
 
-constexpr int kProjects = 2;
+/// The same folder or drawing as users and other programs spell it: with a doubled separator, `/./`, a detour
+/// through `..`, a backslash, or, for a folder, a separator at the end. Choice 0 keeps the plain spelling.
+std::wstring spelled(const std::wstring& path, std::uint32_t choice, bool folder) {
+    const std::size_t cut = path.rfind(L'/');
+    const std::wstring head = path.substr(0, cut);
+    const std::wstring leaf = path.substr(cut + 1);
+    const std::wstring headLeaf = head.substr(head.rfind(L'/') + 1);
+    switch (choice % (folder ? 6 : 5)) {
+        case 1: return head + L"//" + leaf;
+        case 2: return head + L"/./" + leaf;
+        case 3: return head + L"/../" + headLeaf + L"/" + leaf;
+        case 4: return head + L"\\" + leaf;
+        case 5: return path + L"/";
+        default: return path;
+    }
+}
+
+constexpr int kProjects = 3;
 constexpr int kSourcesPerProject = 2;
 const wchar_t* const kFolders[] = {L"F0", L"F1", L"F2"};
 
@@ -100,26 +166,27 @@ struct Divergence {
 /// One walk: its folders, drawings and model, built afresh under a folder of its own.
 class World {
 public:
-    World(VrelFilename root, User& user)
-        : m_manager(*VrelDataSharingManager::getInstance()),
+    World(VrelFilename root, Features features, User& user)
+        : m_features(features),
+          m_manager(*VrelDataSharingManager::getInstance()),
           m_tree(m_manager.getShortcutFolderManager()),
           m_user(user),
           m_work(root + L"work") {
         fs::create_directories(native(m_work));
         for (int project = 0; project < kProjects; ++project)
-            m_projects.push_back(makeProject(m_work + (L"P" + std::to_wstring(project + 1))));
-        for (int project = 0; project < kProjects; ++project) {
-            for (int i = 0; i < kSourcesPerProject; ++i)
-                addDrawing(project, L"source" + std::to_wstring(i), /*consumer=*/false);
-            addDrawing(project, L"consumer", /*consumer=*/true);
-        }
+            addProject(L"P" + std::to_wstring(project + 1), kSourcesPerProject);
         m_manager.setWorkingFolder(m_work, /*rescan=*/true);
         for (int project = kProjects - 1; project >= 0; --project) {
-            activate(project);
+            activate(project, /*spelling=*/0);
+            openDrawing(consumerOf(project));
             m_manager.associateDrawing(working().get(), /*onlyIfUnassociated=*/false, /*silent=*/true);
+            m_associated.insert(m_working);
             working().save();
         }
     }
+
+    /// The world that an earlier process of the walk left on disk, as a new process of the same user finds it.
+    World(const std::vector<std::vector<std::wstring>>& state, User& user);
 
     ~World() {
         m_fault.reset();
@@ -128,28 +195,74 @@ public:
 
     void run(const Step& step);
     std::vector<Divergence> check();
+    /// Saves everything as a new process would find it, and what the model knows, with the steps and where
+    /// they go on, into a file in `folder`.
+    void saveState(const fs::path& folder, const std::vector<Step>& steps, int resumeAt);
+    VrelFilename root() const { return m_work.folder(); }
+    /// With `WALK_TRACE` set, what the steps do goes to the error stream.
+    static void trace(const std::string& line) {
+        if (std::getenv("WALK_TRACE"))
+            std::cerr << line << '\n';
+    }
 
 private:
-    static VrelFilename makeProject(const VrelFilename& folder) {
-        Utils::createProjectHistory(folder.text(), L"id-" + folder.leafName(), L"");
-        return folder;
+    /// A project folder with its history, its source drawings and one consuming drawing.
+    int addProject(const std::wstring& leaf, int sourceCount) {
+        const VrelFilename folder = m_work + leaf;
+        Utils::createProjectHistory(folder.text(), L"id-" + leaf, L"History of " + leaf);
+        m_projects.push_back(folder);
+        m_descriptions.push_back(L"History of " + leaf);
+        const int project = static_cast<int>(m_projects.size()) - 1;
+        for (int i = 0; i < sourceCount; ++i)
+            addDrawing(project, L"source" + std::to_wstring(i), /*consumer=*/false);
+        addDrawing(project, L"consumer", /*consumer=*/true);
+        return project;
     }
 
     void addDrawing(int project, const std::wstring& leaf, bool consumer) {
-        // Leaves of their own, so that a fault armed for one drawing leaves the others alone.
-        const std::wstring unique = L"p" + std::to_wstring(project + 1) + L"-" + leaf + L".drawing";
-        m_drawings.push_back(std::make_unique<Drawing>(m_projects[project] + unique));
+        // The same leaves in every project, so that a drawing of one lies where a copy of another's would.
+        m_drawings.push_back(std::make_unique<Drawing>(m_projects[project] + (leaf + L".drawing")));
         m_model.addDrawing(
             {.path = m_drawings.back()->file.text(), .project = project, .consumer = consumer});
     }
 
-    void activate(int project) {
+    /// The path in one of its spellings, where the seed's walk spells them.
+    std::wstring spell(const std::wstring& path, std::uint32_t choice, bool folder) const {
+        return m_features.spellings ? spelled(path, choice, folder) : path;
+    }
+
+    /// Activates the project under one of the spellings of its folder, with a description of the user's, and
+    /// opens its consuming drawing.
+    void activate(int project, std::uint32_t spelling) {
+        const std::wstring description = L"About " + m_projects[project].leafName();
+        if (!m_manager.setActiveProject(VrelFilename(spell(m_projects[project].text(), spelling,
+                                                             /*folder=*/true)),
+                                        description, L""))
+            diverge("project not activated", text(m_projects[project].text()));
         m_active = project;
-        m_manager.setActiveProject(m_projects[project], L"", L"");
+        m_inStep.clear();
+    }
+    void openDrawing(int drawing) {
+        m_working = drawing;
+        m_inStep.clear();
         working().makeWorking();
     }
 
-    Drawing& working() { return *m_drawings[consumerOf(m_active)]; }
+    Drawing& working() { return *m_drawings[m_working]; }
+    /// The drawing as the user has it open, read again where it was moved on disk.
+    Drawing& inMemory(int drawing) {
+        if (m_stale.erase(drawing))
+            m_drawings[drawing]->readAgain(VrelFilename(m_model.drawing(drawing).path));
+        return *m_drawings[drawing];
+    }
+    std::vector<int> consumers() const {
+        std::vector<int> found;
+        for (int i = 0; i < static_cast<int>(m_model.drawings().size()); ++i) {
+            if (m_model.drawings()[i].consumer)
+                found.push_back(i);
+        }
+        return found;
+    }
     int consumerOf(int project) const {
         for (int i = 0; i < static_cast<int>(m_model.drawings().size()); ++i) {
             if (m_model.drawings()[i].consumer && m_model.drawings()[i].project == project)
@@ -161,19 +274,21 @@ private:
     std::vector<int> sources(bool onlineOnly) const {
         std::vector<int> found;
         for (int i = 0; i < static_cast<int>(m_model.drawings().size()); ++i) {
-            const ModelDrawing& drawing = m_model.drawings()[i];
-            if (!drawing.consumer && (!onlineOnly || drawing.reach == Reachability::Online))
+            if (!m_model.drawings()[i].consumer && (!onlineOnly || m_model.isReadable(i)))
                 found.push_back(i);
         }
         return found;
     }
-    std::vector<int> liveObjects(std::optional<int> drawing, std::optional<ObjectKind> kind = {}) const {
+    /// Those of online drawings; with `readableOnly`, of drawings that the module can read and the user save.
+    std::vector<int> liveObjects(std::optional<int> drawing, std::optional<ObjectKind> kind = {},
+                                 bool readableOnly = false) const {
         std::vector<int> found;
         for (int i = 0; i < static_cast<int>(m_model.objects().size()); ++i) {
             const ModelObject& object = m_model.objects()[i];
             if (!object.erased && (!drawing || object.drawing == *drawing) &&
                 (!kind || object.kind == *kind) &&
-                m_model.drawings()[object.drawing].reach == Reachability::Online)
+                m_model.drawings()[object.drawing].reach == Reachability::Online &&
+                (!readableOnly || m_model.isReadable(object.drawing)))
                 found.push_back(i);
         }
         return found;
@@ -197,11 +312,12 @@ private:
     }
 
     void make(const Step& step);
-    int makeObject(int drawing, ObjectKind kind, std::uint32_t choice);
+    int makeObject(int drawing, ObjectKind kind, std::uint32_t choice, std::wstring name = {});
     void publish(const Step& step, bool byMask);
     void learnPublished(int drawing, const std::vector<ZkDbHandle>& chosen, bool answered);
+    void learnReconciled(int drawing, const VrelShortcutPair& pair, ModelShortcut& shortcut);
     void reference(const Step& step);
-    void synchronize();
+    void synchronize(const Step& step);
     void validate(const Step& step);
     void repairReference(const Step& step);
     void repairShortcut(const Step& step);
@@ -212,6 +328,8 @@ private:
     static bool sameSource(const VrelDataShortcutKey& a, const VrelDataShortcutKey& b) {
         return a.getSourceDrawingPath() == b.getSourceDrawingPath() && a.getHandle() == b.getHandle();
     }
+    bool isIntoTheCopy(const std::wstring& from, const std::wstring& to) const;
+    void forgetInStep(const std::wstring& recorded);
     void promote(const Step& step);
     void move(const Step& step);
     void takeOffline(const Step& step);
@@ -221,6 +339,12 @@ private:
     void switchProject(const Step& step);
     void copyProject(int project);
     void newProcess();
+    void rescan();
+    void removeDrawing(const Step& step);
+    void retype(const Step& step);
+    void newProject(const Step& step);
+    void eraseAndRemake(const Step& step);
+    void associate();
 
     bool isReachable(const std::wstring& path, ZkDbHandle handle) const;
     void diverge(std::string kind, std::string detail) {
@@ -229,8 +353,10 @@ private:
     void checkStore();
     void checkQueries();
     void checkReferences();
+    void checkProjects();
     std::wstring folderOf(const VrelShortcutPair& pair) const;
 
+    Features m_features;
     VrelDataSharingManager& m_manager;
     VrelDataShortcutFolderManager& m_tree;
     User& m_user;
@@ -239,11 +365,28 @@ private:
     std::vector<std::unique_ptr<Drawing>> m_drawings;
     Model m_model;
     int m_active = 0;
+    int m_working = 0;  ///< The drawing the user works in: a consuming drawing of any project.
+    /// The descriptions that the projects' entries of the user's list must carry: those that the entries were
+    /// made with, by a scan (the history's) or by the first activation (the user's).
+    std::vector<std::wstring> m_descriptions;
+    /// The working drawing's references whose keys have been seen to agree with their shortcuts since the
+    /// drawing or the project was last changed: these must go on agreeing. Opened in another project, a
+    /// drawing's references may follow another project's shortcuts until they are relinked.
+    std::set<ZkDbHandle> m_inStep;
+    std::uint32_t m_spellings = 0;  ///< Turns through the spellings of the checks.
+    /// Whether drawings record their project, so that opening one activates it. While it is off, no
+    /// project has an id: the user's list keeps none.
+    bool m_associating = true;
+    /// An entry of the list without an id takes the description of each activation, and after association
+    /// was off the entries lack their ids for a time: the descriptions are then left unchecked.
+    bool m_descriptionsHold = true;
+    std::set<int> m_associated;  ///< The consuming drawings that record their project.
     std::set<int> m_copied;           ///< The projects whose folder was copied.
     std::map<int, int> m_originalOf;  ///< Of each copy, the project it was copied from.
     /// References, by drawing and handle, that follow another source than their shortcut's: taken along by a
     /// repair through the drawing's memory, or made by a synchronisation for a corridor.
     std::set<std::pair<int, ZkDbHandle>> m_apart;
+    std::set<int> m_stale;  ///< Drawings moved on disk while the user had them open.
     int m_names = 0;
     std::map<int, std::string> m_damagedBytes;
     std::unique_ptr<VrelOs::ScopedFault> m_fault;
@@ -251,37 +394,31 @@ private:
 };
 
 void World::run(const Step& step) {
+    trace(describe(step) + " in " + text(working().file.text()) + ", " + text(m_projects[m_active].leafName()) +
+          " active");
     m_model.forgetVerdicts(m_active);  // A verdict holds only until the next step.
     switch (step.action) {
         case Action::Make: return make(step);
         case Action::Edit:
-            if (const auto object = pick(liveObjects({}), step.a)) {
+            if (const auto object = pick(liveObjects({}, {}, /*readableOnly=*/true), step.a)) {
                 const ModelObject& model = m_model.object(*object);
                 const double x = step.b % 1000;
-                m_drawings[model.drawing]->edit(model.name, {{x, x, x}});
+                inMemory(model.drawing).edit(model.name, {{x, x, x}});
             }
             return;
         case Action::Rename:
-            if (const auto object = pick(liveObjects({}), step.a)) {
+            if (const auto object = pick(liveObjects({}, {}, /*readableOnly=*/true), step.a)) {
                 ModelObject& model = m_model.object(*object);
                 const std::wstring name = L"N" + std::to_wstring(++m_names);
-                m_drawings[model.drawing]->rename(model.name, name);
+                inMemory(model.drawing).rename(model.name, name);
                 model.name = name;
             }
             return;
-        case Action::Erase: {
-            std::vector<int> leaves = liveObjects({});
-            std::erase_if(leaves, [&](int object) { return m_model.isParent(object); });
-            if (const auto object = pick(leaves, step.a)) {
-                m_drawings[m_model.object(*object).drawing]->erase(m_model.object(*object).name);
-                m_model.object(*object).erased = true;
-            }
-            return;
-        }
+        case Action::Erase: return eraseAndRemake(step);
         case Action::PublishByMask: return publish(step, /*byMask=*/true);
         case Action::PublishByList: return publish(step, /*byMask=*/false);
         case Action::Reference: return reference(step);
-        case Action::Synchronize: return synchronize();
+        case Action::Synchronize: return synchronize(step);
         case Action::Validate: return validate(step);
         case Action::RepairReference: return repairReference(step);
         case Action::RepairShortcut: return repairShortcut(step);
@@ -293,6 +430,12 @@ void World::run(const Step& step) {
         case Action::Remove: return remove(step);
         case Action::SwitchProject: return switchProject(step);
         case Action::NewProcess: return newProcess();
+        case Action::OpenDrawing: return openDrawing(consumers()[step.a % consumers().size()]);
+        case Action::Rescan: return rescan();
+        case Action::RemoveDrawing: return removeDrawing(step);
+        case Action::Retype: return retype(step);
+        case Action::NewProject: return newProject(step);
+        case Action::Associate: return associate();
     }
 }
 
@@ -301,9 +444,10 @@ void World::make(const Step& step) {
         makeObject(*drawing, static_cast<ObjectKind>(step.b % kObjectKinds), step.c);
 }
 
-int World::makeObject(int drawingIndex, ObjectKind kind, std::uint32_t choice) {
-    Drawing& drawing = *m_drawings[drawingIndex];
-    const std::wstring name = L"O" + std::to_wstring(++m_names);
+int World::makeObject(int drawingIndex, ObjectKind kind, std::uint32_t choice, std::wstring name) {
+    Drawing& drawing = inMemory(drawingIndex);
+    if (name.empty())
+        name = L"O" + std::to_wstring(++m_names);
     ModelObject object{.drawing = drawingIndex, .kind = kind, .name = name};
     const auto idOf = [&](int index) { return drawing.find(m_model.object(index).name); };
     ZkDbObjectId id;
@@ -317,7 +461,7 @@ int World::makeObject(int drawingIndex, ObjectKind kind, std::uint32_t choice) {
         case ObjectKind::SampleLines: {
             const auto alignment = pick(liveObjects(drawingIndex, ObjectKind::Alignment), choice);
             if (!alignment)
-                return makeObject(drawingIndex, ObjectKind::Alignment, choice);
+                return makeObject(drawingIndex, ObjectKind::Alignment, choice, name);
             object.parents = {*alignment};
             id = kind == ObjectKind::Profile ? drawing.add<VrelDbVAlignment>(name, idOf(*alignment))
                                              : drawing.add<VrelDbSampleLineGroup>(name, idOf(*alignment));
@@ -326,7 +470,7 @@ int World::makeObject(int drawingIndex, ObjectKind kind, std::uint32_t choice) {
         case ObjectKind::Corridor: {
             const auto profile = pick(liveObjects(drawingIndex, ObjectKind::Profile), choice);
             if (!profile)
-                return makeObject(drawingIndex, ObjectKind::Profile, choice);
+                return makeObject(drawingIndex, ObjectKind::Profile, choice, name);
             const int alignment = m_model.object(*profile).parents.front();
             object.parents = {alignment, *profile};
             id = drawing.addCorridor(name, {{idOf(alignment), idOf(*profile)}});
@@ -337,11 +481,32 @@ int World::makeObject(int drawingIndex, ObjectKind kind, std::uint32_t choice) {
     return m_model.addObject(std::move(object));
 }
 
+/// Now and then the user draws the erased object again under its name: a new object with a handle of its own,
+/// which the shortcut of the erased one is reconciled with when the drawing is published again.
+void World::eraseAndRemake(const Step& step) {
+    std::vector<int> leaves = liveObjects({}, {}, /*readableOnly=*/true);
+    std::erase_if(leaves, [&](int object) { return m_model.isParent(object); });
+    const auto object = pick(leaves, step.a);
+    if (!object)
+        return;
+    const ModelObject erased = m_model.object(*object);
+    inMemory(erased.drawing).erase(erased.name);
+    m_model.object(*object).erased = true;
+    if (m_features.remakes && step.b % 2 == 0)
+        makeObject(erased.drawing, erased.kind, step.c, erased.name);
+}
+
 void World::publish(const Step& step, bool byMask) {
-    const auto drawingIndex = pick(sources(/*onlineOnly=*/true), step.a);
+    std::vector<int> online = sources(/*onlineOnly=*/false);
+    std::erase_if(online, [&](int drawing) { return m_model.drawing(drawing).reach != Reachability::Online; });
+    const auto drawingIndex = pick(online, step.a);
     if (!drawingIndex)
         return;
-    Drawing& drawing = *m_drawings[*drawingIndex];
+    // A drawing moved on disk to where it has a twin is not in memory: the host cannot read it.
+    if (m_stale.contains(*drawingIndex) && !m_model.isReadable(*drawingIndex))
+        return;
+    Drawing& drawing = inMemory(*drawingIndex);
+    trace("publish from " + text(drawing.file.text()) + (m_model.hasTwin(*drawingIndex) ? ", a twin" : ""));
     std::vector<ZkDbHandle> chosen;
     bool answered = false;
     if (byMask) {
@@ -374,6 +539,7 @@ void World::learnPublished(int drawingIndex, const std::vector<ZkDbHandle>& chos
     for (const VrelShortcutPair& pair : stored()) {
         const std::wstring& recorded = pair.getKey()->getRecordedPath();
         if (const auto shortcut = known.find(recorded); shortcut != known.end()) {
+            learnReconciled(drawingIndex, pair, shortcut->second);
             // Publishing an object that was renamed gives its shortcut the new name.
             if (pair.getName() == m_model.object(shortcut->second.object).name)
                 shortcut->second.name = pair.getName();
@@ -388,7 +554,7 @@ void World::learnPublished(int drawingIndex, const std::vector<ZkDbHandle>& chos
         }
         known[recorded] = {.object = *object, .name = pair.getName(), .sourcePath = path};
     }
-    if (!answered)
+    if (!answered || m_model.hasTwin(drawingIndex))
         return;
     for (const ZkDbHandle handle : chosen) {
         const bool has = std::ranges::any_of(known, [&](const auto& entry) {
@@ -399,6 +565,23 @@ void World::learnPublished(int drawingIndex, const std::vector<ZkDbHandle>& chos
         if (!has)
             diverge("published object without shortcut", std::to_string(handle));
     }
+}
+
+/// A shortcut whose object was erased and drawn again under its name is reconciled with the new object when
+/// its drawing is published: it takes the new handle, while the references made from it keep the old one.
+void World::learnReconciled(int drawingIndex, const VrelShortcutPair& pair, ModelShortcut& shortcut) {
+    const ModelObject& before = m_model.object(shortcut.object);
+    if (pair.getValue()->getHandle() == before.handle && pair.getSourceDrawingPath() == shortcut.sourcePath)
+        return;
+    const auto remade = m_model.objectUnder(m_model.drawing(drawingIndex).path, pair.getValue()->getHandle(),
+                                            before.kind);
+    if (!remade || !before.erased || pair.getSourceDrawingPath() != shortcut.sourcePath ||
+        m_model.object(*remade).name != shortcut.name) {
+        diverge("shortcut reconciled with another object", text(pair.getName()));
+        return;
+    }
+    shortcut.object = *remade;
+    forgetInStep(pair.getKey()->getRecordedPath());
 }
 
 void World::reference(const Step& step) {
@@ -421,26 +604,51 @@ void World::reference(const Step& step) {
     }
 }
 
-void World::synchronize() {
+void World::synchronize(const Step& step) {
+    m_user.confirms = step.a % 2;
     std::set<ZkDbHandle> before;
     for (const ZkDbObjectId id : working().references())
         before.insert(id.handle());
     const std::set<int> unbuilt = corridorsWithProfilesHungElsewhere();
-    m_manager.synchronizeReferences(working().get());
+    const bool answered = m_manager.synchronizeReferences(working().get());
     learnBaselinesMade(before);
     auto& known = m_model.shortcuts(m_active);
+    bool allCanBe = true;
     for (const ZkDbObjectId id : working().references()) {
         const Entity reference(id);
-        const auto shortcut = known.find(reference->getReferenceKey()->getRecordedPath());
+        const VrelDataShortcutKey& key = *reference->getReferenceKey();
+        const auto shortcut = known.find(key.getRecordedPath());
         // Nor can a corridor be synchronised whose alignment or profile has a shortcut of another drawing.
         if (shortcut == known.end() || !m_model.verdict(m_active, shortcut->second) ||
-            m_apart.contains({consumerOf(m_active), id.handle()}) ||
-            unbuilt.contains(shortcut->second.object))
+            m_apart.contains({m_working, id.handle()}) || unbuilt.contains(shortcut->second.object)) {
+            allCanBe = false;
             continue;
+        }
         const ModelObject& object = m_model.object(shortcut->second.object);
-        if (reference->points() != m_drawings[object.drawing]->pointsOf(object.name))
-            diverge("reference not synchronised", text(reference->name()));
+        const VrelPoints& points = reference->points();
+        if (points == inMemory(object.drawing).pointsOf(object.name))
+            continue;
+        // One made before its object was erased and drawn again keeps the old handle, and may fail, when the
+        // run says so.
+        if (key.getHandle() != object.handle && !answered)
+            continue;
+        // One that its shortcut does not describe, as a drawing outside a copy that its repair passed by,
+        // follows its own key.
+        const auto own = std::ranges::find_if(m_model.objects(), [&](const ModelObject& candidate) {
+            return !candidate.erased && candidate.handle == key.getHandle() &&
+                   m_model.drawings()[candidate.drawing].path == key.getSourceDrawingPath();
+        });
+        if (!m_inStep.contains(id.handle()) && own != m_model.objects().end() &&
+            m_model.isReadable(own->drawing) && points == inMemory(own->drawing).pointsOf(own->name))
+            continue;
+        diverge("reference not synchronised",
+                text(reference->name()) + " from " + text(key.getSourceDrawingPath()) + " " +
+                    std::to_string(key.getHandle()) + ", its shortcut's " + text(shortcut->second.sourcePath) +
+                    " " + std::to_string(object.handle));
     }
+    // Every reference that can be synchronised was, so nothing failed.
+    if (!answered && allCanBe && !working().references().empty())
+        diverge("synchronisation answered false", text(working().file.text()));
     // A repair on the way may give a shortcut its source object's new name.
     for (auto& [recorded, shortcut] : known) {
         if (const auto pair = storedByRecordedPath(recorded);
@@ -453,10 +661,13 @@ void World::validate(const Step& step) {
     constexpr VrelRenameAnswer kAnswers[] = {kRenameKeep, kRenameShortcut, kRenameRemoveShortcut,
                                              kRenameAbort};
     m_user.renameAnswer = kAnswers[step.a % std::size(kAnswers)];
-    m_manager.validateDataShortcuts();
+    m_user.confirms = step.b % 2;
+    auto& known = m_model.shortcuts(m_active);
+    // False only for a project without shortcuts.
+    if (m_manager.validateDataShortcuts() != !known.empty())
+        diverge("validation answer", known.empty() ? "true without shortcuts" : "false");
     m_user.heard.clear();
 
-    auto& known = m_model.shortcuts(m_active);
     const auto renamed = [&](const ModelShortcut& shortcut) {
         return m_model.reachableSource(shortcut) && m_model.object(shortcut.object).name != shortcut.name;
     };
@@ -485,6 +696,7 @@ void World::repairReference(const Step& step) {
     const auto source = pick(sources(/*onlineOnly=*/false), step.b);
     m_user.drawing = step.b % 2 ? VrelFilename(m_model.drawing(*source).path) : VrelFilename();
     m_user.repairsOthers = step.c % 2;
+    m_user.confirms = (step.c >> 1) % 2;
     std::map<ZkDbHandle, VrelDataShortcutKey> before;
     for (const ZkDbObjectId id : working().references())
         before[id.handle()] = *Entity(id)->getReferenceKey();
@@ -517,6 +729,9 @@ void World::repairShortcut(const Step& step) {
     }
     m_user.drawing = VrelFilename();
     m_user.repairsOthers = step.c % 2;
+    m_user.confirms = (step.c >> 1) % 2;
+    trace("repair " + text(pair->getName()) + " from " + text(pair->getSourceDrawingPath()) +
+          (step.b % 2 ? " to " + text(suggested) : ""));
     const bool repaired =
         m_manager.repairDataShortcut(*pair, step.b % 2 ? suggested.c_str() : nullptr, nullptr);
     m_user.heard.clear();
@@ -541,7 +756,7 @@ void World::learnTakenAlong(const std::map<ZkDbHandle, VrelDataShortcutKey>& bef
             continue;
         if (key.getSourceDrawingPath() == m_user.drawing.text() &&
             isReachable(key.getSourceDrawingPath(), key.getHandle()))
-            m_apart.insert({consumerOf(m_active), id.handle()});
+            m_apart.insert({m_working, id.handle()});
         else
             diverge("reference taken elsewhere", text(Entity(id)->name()));
     }
@@ -594,7 +809,7 @@ void World::learnBaselinesMade(const std::set<ZkDbHandle>& before) {
             continue;
         if (corridorDrawings.contains(key.getSourceDrawingPath()) &&
             isReachable(key.getSourceDrawingPath(), key.getHandle()))
-            m_apart.insert({consumerOf(m_active), id.handle()});
+            m_apart.insert({m_working, id.handle()});
         else
             diverge("reference made elsewhere", text(Entity(id)->name()));
     }
@@ -611,7 +826,11 @@ void World::learnRepairs(const std::string& what) {
             continue;
         }
         ModelShortcut& shortcut = it->second;
-        if (pair->getSourceDrawingPath() != shortcut.sourcePath) {
+        if (pair->getSourceDrawingPath() != shortcut.sourcePath ||
+            pair->getValue()->getHandle() != m_model.object(shortcut.object).handle) {
+            if (isIntoTheCopy(shortcut.sourcePath, pair->getSourceDrawingPath()) &&
+                !working().file.text().starts_with(m_projects[m_active].text() + L'/'))
+                forgetInStep(it->first);
             shortcut.sourcePath = pair->getSourceDrawingPath();
             shortcut.current.reset();
             if (const auto source = m_model.objectUnder(shortcut.sourcePath, pair->getValue()->getHandle(),
@@ -643,6 +862,23 @@ void World::learnRepairs(const std::string& what) {
     }
 }
 
+/// Whether a repair in a copy points a shortcut from the original's drawing to the copy's drawing at the same
+/// place. The references of drawings outside the copy keep the original's.
+bool World::isIntoTheCopy(const std::wstring& from, const std::wstring& to) const {
+    const auto original = m_originalOf.find(m_active);
+    if (original == m_originalOf.end())
+        return false;
+    const std::wstring& folder = m_projects[original->second].text();
+    return from.starts_with(folder + L'/') && to == m_projects[m_active].text() + from.substr(folder.size());
+}
+
+void World::forgetInStep(const std::wstring& recorded) {
+    for (const ZkDbObjectId id : working().references()) {
+        if (Entity(id)->getReferenceKey()->getRecordedPath() == recorded)
+            m_inStep.erase(id.handle());
+    }
+}
+
 void World::promote(const Step& step) {
     const auto reference = pick(working().references(), step.a);
     if (!reference)
@@ -666,12 +902,29 @@ void World::move(const Step& step) {
     const auto drawing = pick(sources(/*onlineOnly=*/true), step.a);
     if (!drawing)
         return;
+    Drawing& open = inMemory(*drawing);
     ModelDrawing& model = m_model.drawing(*drawing);
+    const VrelFilename& project = m_projects[model.project];
     const std::wstring leaf = L"drawing" + std::to_wstring(++m_names) + L".drawing";
-    const VrelFilename to =
-        step.b % 2 ? m_projects[model.project] + L"moved" + leaf : m_projects[model.project] + leaf;
-    m_drawings[*drawing]->moveTo(to);
-    model.path = to.text();
+    VrelFilename to = step.b % 2 ? project + L"moved" + leaf : project + leaf;
+    // Now and then into a folder whose name another folder of the project has in other letter case.
+    if (m_features.twins && step.c % 3 == 0) {
+        const VrelFilename twin = project + (step.c % 2 ? L"Design" : L"DESIGN") + L"road.drawing";
+        if (std::ranges::none_of(m_model.drawings(),
+                                 [&](const ModelDrawing& other) { return other.path == twin.text(); }))
+            to = twin;
+    }
+    const VrelFilename from(std::exchange(model.path, to.text()));
+    trace("move " + text(from.text()) + " to " + text(to.text()) + (m_model.hasTwin(*drawing) ? ", a twin" : ""));
+    if (m_model.hasTwin(*drawing)) {
+        // Where it has a twin the host cannot save it: the user moves the file.
+        open.save();
+        fs::create_directories(native(to).parent_path());
+        fs::rename(native(from), native(to));
+        m_stale.insert(*drawing);
+    } else {
+        open.moveTo(to);
+    }
 }
 
 void World::takeOffline(const Step& step) {
@@ -733,9 +986,74 @@ void World::remove(const Step& step) {
     const auto pair = pick(stored(), step.a);
     if (!pair)
         return;
-    m_manager.removeShortcuts({*pair});
-    if (!storedByRecordedPath(pair->getKey()->getRecordedPath()))
-        m_model.shortcuts(m_active).erase(pair->getKey()->getRecordedPath());
+    if (!m_manager.removeShortcuts({*pair}))
+        diverge("removal answer", "false for " + text(pair->getName()));
+    m_model.shortcuts(m_active).erase(pair->getKey()->getRecordedPath());
+}
+
+/// Removes the shortcuts of a source drawing, named in any of its spellings; a drawing without any answers
+/// true too.
+void World::removeDrawing(const Step& step) {
+    const auto drawing = pick(sources(/*onlineOnly=*/false), step.a);
+    if (!drawing)
+        return;
+    const std::wstring& path = m_model.drawing(*drawing).path;
+    if (!m_manager.removeDrawingShortcuts(spell(path, step.b, /*folder=*/false)))
+        diverge("removal answer", "false for " + text(spell(path, step.b, /*folder=*/false)));
+    std::erase_if(m_model.shortcuts(m_active), [&](const auto& entry) { return entry.second.sourcePath == path; });
+}
+
+/// An update that would give a shortcut another type's class answers false and leaves the shortcut and its
+/// file as they were: the loader would not find it in its type's folder.
+void World::retype(const Step& step) {
+    const auto pair = pick(stored(), step.a);
+    if (!m_features.retypes || !pair)
+        return;
+    const std::wstring alignment = VrelDbAlignment::desc()->name();
+    VrelDataShortcutValue value = *pair->getValue();
+    value.setClassName(value.getClassName() == alignment ? VrelDbVAlignment::desc()->name() : alignment);
+    const VrelFilename file(pair->getValue()->getShortcutFilePath());
+    const std::string before = contentOf(file);
+    if (m_manager.updateDataShortcut(*pair, nullptr, &value))
+        diverge("change of type answered true", text(pair->getName()));
+    if (contentOf(file) != before)
+        diverge("change of type written", text(pair->getName()));
+}
+
+/// The user lists the working folder's projects anew from the disk: the active project stays, and so do the
+/// descriptions the user gave.
+void World::rescan() {
+    m_tree.save();
+    if (!m_manager.setWorkingFolder(m_work, /*rescan=*/true))
+        diverge("rescan answer", "false");
+    if (!VrelOs::equalsNoCase(plainPath(m_manager.getActiveProjectFolder().text()),
+                              m_projects[m_active].text())) {
+        diverge("rescan activated another project", text(m_manager.getActiveProjectFolder().text()));
+        activate(m_active, /*spelling=*/0);
+    }
+}
+
+/// Association goes off, or on again, which lists the working folder anew: the active project stays.
+void World::associate() {
+    m_associating = !m_associating;
+    m_descriptionsHold = false;
+    m_manager.setShortcutAssociateEnable(m_associating);
+}
+
+/// A project made after the working folder was listed, and first activated under an odd spelling of its
+/// folder.
+void World::newProject(const Step& step) {
+    constexpr int kMostProjects = 5;
+    if (m_projects.size() >= kMostProjects)
+        return;
+    const int project = addProject(L"P" + std::to_wstring(m_projects.size() + 1), /*sourceCount=*/1);
+    activate(project, step.a);
+    m_descriptions[project] = L"About " + m_projects[project].leafName();  // The list takes it from there.
+    openDrawing(consumerOf(project));
+    if (m_manager.associateDrawing(working().get(), /*onlyIfUnassociated=*/false, /*silent=*/true) ==
+        kAssociationWritten)
+        m_associated.insert(m_working);
+    working().save();
 }
 
 /// Now and then the user first copies the active project's folder, as in a file manager. Then opening the
@@ -745,14 +1063,18 @@ void World::switchProject(const Step& step) {
     if (step.b % kCopyOneIn == 0 && m_active < kProjects && !m_copied.contains(m_active))
         copyProject(m_active);
     const int next = (m_active + 1) % static_cast<int>(m_projects.size());
-    Drawing& consumer = *m_drawings[consumerOf(next)];
-    consumer.makeWorking();
-    m_manager.reloadProjectOfDrawing(consumer.get());
+    openDrawing(consumerOf(next));
+    // Now and then the user picks the project by its folder, spelled as it comes; without association the
+    // drawing cannot say which it is.
+    if (step.c % 3 == 0 || !m_associating || !m_associated.contains(consumerOf(next)))
+        return activate(next, step.a);
+    m_manager.reloadProjectOfDrawing(working().get());
     if (m_manager.getActiveProjectFolder() != m_projects[next]) {
         diverge("drawing activated another project", text(m_manager.getActiveProjectFolder().text()));
-        m_manager.setActiveProject(m_projects[next], L"", L"");
+        activate(next, /*spelling=*/0);
     }
     m_active = next;
+    m_inStep.clear();
 }
 
 /// Copies the folder with everything that is on disk, drawings and references included; the copy's
@@ -761,6 +1083,12 @@ void World::copyProject(int project) {
     const bool allOnline = std::ranges::all_of(m_model.drawings(), [&](const ModelDrawing& drawing) {
         return drawing.project != project || drawing.reach == Reachability::Online;
     });
+    const bool noTwins = std::ranges::none_of(m_model.drawings(), [&](const ModelDrawing& drawing) {
+        return drawing.project == project &&
+               m_model.hasTwin(static_cast<int>(&drawing - m_model.drawings().data()));
+    });
+    if (!noTwins)
+        return;
     if (!allOnline)
         return;
     m_copied.insert(project);
@@ -774,12 +1102,14 @@ void World::copyProject(int project) {
         const ModelDrawing original = m_model.drawing(i);
         if (original.project != project)
             continue;
-        m_drawings[i]->save();
+        inMemory(i).save();
         const std::wstring path = copy.text() + original.path.substr(from.size());
         m_drawings.push_back(std::make_unique<Drawing>(VrelFilename(path)));
         m_drawings.back()->close();
         const int copied =
             m_model.addDrawing({.path = path, .project = copyIndex, .consumer = original.consumer});
+        if (m_associated.contains(i))
+            m_associated.insert(copied);
         for (const auto& [drawing, handle] : std::set(m_apart)) {
             if (drawing == i)
                 m_apart.insert({copied, handle});
@@ -805,31 +1135,144 @@ void World::copyProject(int project) {
     m_originalOf[copyIndex] = project;
     m_model.shortcuts(copyIndex) = m_model.shortcuts(project);
     m_model.forgetVerdicts(copyIndex);
+    m_descriptions.push_back(L"History of " + m_projects[project].leafName());  // The copy's history says so.
     m_manager.setWorkingFolder(m_work, /*rescan=*/true);
-    m_manager.setActiveProject(m_projects[m_active], L"", L"");
+    activate(m_active, /*spelling=*/0);
     working().makeWorking();
 }
 
 void World::newProcess() {
     m_tree.save();
     m_tree.clear();
-    for (std::size_t i = 0; i < m_drawings.size(); ++i) {
-        if (m_model.drawing(static_cast<int>(i)).reach == Reachability::Online)
+    for (int i = 0; i < static_cast<int>(m_drawings.size()); ++i) {
+        if (m_model.isReadable(i) && !m_stale.contains(i))
             m_drawings[i]->reopen();
     }
     working().makeWorking();
-    m_manager.setActiveProject(m_projects[m_active], L"", L"");
+    activate(m_active, /*spelling=*/0);
+}
+
+void World::saveState(const fs::path& folder, const std::vector<Step>& steps, int resumeAt) {
+    m_tree.save();
+    for (int i = 0; i < static_cast<int>(m_drawings.size()); ++i) {
+        if (m_model.isReadable(i) && !m_stale.contains(i))
+            m_drawings[i]->save();
+    }
+    fs::create_directories(folder);
+    std::wofstream out(folder / "state");
+    out << L"features\t" << m_features.bits() << L"\nwork\t" << m_work.text() << L"\nhome\t" << VrelOs::fromUtf8(std::getenv("HOME")) << L'\n';
+    for (std::size_t i = 0; i < m_projects.size(); ++i)
+        out << L"project\t" << m_projects[i].text() << L'\t' << m_descriptions[i] << L'\n';
+    out << L"active\t" << m_active << L"\nworking\t" << m_working << L"\nnames\t" << m_names
+        << L"\nspellings\t" << m_spellings << L"\nassociating\t" << m_associating << L"\ndescriptions\t"
+        << m_descriptionsHold << L"\nresume\t"
+        << resumeAt << L'\n';
+    for (const int copied : m_copied)
+        out << L"copied\t" << copied << L'\n';
+    for (const int associated : m_associated)
+        out << L"associated\t" << associated << L'\n';
+    for (const auto& [copy, original] : m_originalOf)
+        out << L"original\t" << copy << L'\t' << original << L'\n';
+    for (const auto& [drawing, handle] : m_apart)
+        out << L"apart\t" << drawing << L'\t' << handle << L'\n';
+    for (const auto& [drawing, bytes] : m_damagedBytes) {
+        out << L"damaged\t" << drawing << L'\n';
+        std::ofstream(folder / ("damaged" + std::to_string(drawing)), std::ios::binary) << bytes;
+    }
+    for (const Step& step : steps)
+        out << L"step\t" << static_cast<int>(step.action) << L'\t' << step.a << L'\t' << step.b << L'\t'
+            << step.c << L'\n';
+    m_model.write(out);
+}
+
+/// The records of a saved state, each split at its tabs.
+std::vector<std::vector<std::wstring>> recordsIn(const fs::path& file) {
+    std::vector<std::vector<std::wstring>> records;
+    std::wifstream in(file);
+    for (std::wstring line; std::getline(in, line);) {
+        std::vector<std::wstring>& fields = records.emplace_back();
+        std::wistringstream split(line);
+        for (std::wstring field; std::getline(split, field, L'\t');)
+            fields.push_back(field);
+        if (line.ends_with(L'\t'))
+            fields.emplace_back();
+    }
+    return records;
+}
+
+std::wstring fieldOf(const std::vector<std::vector<std::wstring>>& records, std::wstring_view name) {
+    const auto found = std::ranges::find_if(records, [&](const auto& fields) { return fields[0] == name; });
+    return found == records.end() ? L"" : found->at(1);
+}
+
+World::World(const std::vector<std::vector<std::wstring>>& state, User& user)
+    : m_manager(*VrelDataSharingManager::getInstance()),
+      m_tree(m_manager.getShortcutFolderManager()),
+      m_user(user),
+      m_work(fieldOf(state, L"work")) {
+    m_features = Features::of(static_cast<std::uint32_t>(std::stoul(fieldOf(state, L"features"))));
+    setenv("HOME", VrelOs::toUtf8(fieldOf(state, L"home")).c_str(), /*overwrite=*/1);
+    for (const std::vector<std::wstring>& fields : state) {
+        const auto number = [&](std::size_t at) { return static_cast<int>(std::stoll(fields.at(at))); };
+        const std::wstring& name = fields[0];
+        if (name == L"project") {
+            m_projects.emplace_back(fields.at(1));
+            m_descriptions.push_back(fields.at(2));
+        } else if (name == L"active") {
+            m_active = number(1);
+        } else if (name == L"working") {
+            m_working = number(1);
+        } else if (name == L"descriptions") {
+            m_descriptionsHold = number(1) != 0;
+        } else if (name == L"associating") {
+            m_associating = number(1) != 0;
+        } else if (name == L"names") {
+            m_names = number(1);
+        } else if (name == L"spellings") {
+            m_spellings = static_cast<std::uint32_t>(std::stoull(fields.at(1)));
+        } else if (name == L"associated") {
+            m_associated.insert(number(1));
+        } else if (name == L"copied") {
+            m_copied.insert(number(1));
+        } else if (name == L"original") {
+            m_originalOf[number(1)] = number(2);
+        } else if (name == L"apart") {
+            m_apart.insert({number(1), std::stoull(fields.at(2))});
+        } else if (name == L"damaged") {
+            m_damagedBytes[number(1)] = contentOf(root() + (L"process" + fieldOf(state, L"resume")) +
+                                                  (L"damaged" + fields.at(1)));
+        } else {
+            m_model.read(fields);
+        }
+    }
+    for (int i = 0; i < static_cast<int>(m_model.drawings().size()); ++i) {
+        const ModelDrawing& drawing = m_model.drawing(i);
+        if (drawing.reach == Reachability::Unreadable)
+            m_fault = std::make_unique<VrelOs::ScopedFault>(VrelOs::InjectedFault{
+                .call = VrelOs::FileCall::OpenForRead, .times = -1, .pathContains = drawing.path});
+        m_drawings.push_back(std::make_unique<Drawing>(VrelFilename(drawing.path), Drawing::OnDisk{}));
+        if (!m_drawings.back()->wasRead())
+            m_stale.insert(i);
+        if (!m_drawings.back()->wasRead() && m_model.isReadable(i))
+            diverge("drawing does not open in a new process", text(drawing.path));
+    }
+    // As the product starts: the user's settings and list give the working folder and the project, read
+    // from the disk.
+    m_manager.setShortcutAssociateEnable(m_manager.getShortcutAssociateEnable());
+    m_manager.setWorkingFolderConfig();
+    m_manager.reloadWorkingFolder();
+    working().makeWorking();
 }
 
 bool World::isReachable(const std::wstring& path, ZkDbHandle handle) const {
     return std::ranges::any_of(m_model.objects(), [&](const ModelObject& object) {
-        const ModelDrawing& drawing = m_model.drawings()[object.drawing];
-        return !object.erased && object.handle == handle && drawing.path == path &&
-               drawing.reach == Reachability::Online;
+        return !object.erased && object.handle == handle && m_model.drawings()[object.drawing].path == path &&
+               m_model.isReadable(object.drawing);
     });
 }
 
 std::vector<Divergence> World::check() {
+    checkProjects();
     checkStore();
     checkQueries();
     checkReferences();
@@ -880,6 +1323,32 @@ void World::checkStore() {
     }
 }
 
+/// The user's list and the manager's lookups by folder, each folder spelled otherwise at every check: one
+/// project, one entry, one id, whatever the spelling it was given under.
+void World::checkProjects() {
+    if (m_manager.getActiveProjectFolder().text() != m_projects[m_active].text())
+        diverge("active project", text(m_manager.getActiveProjectFolder().text()));
+    if (m_manager.getNumberOfProjects() != m_projects.size())
+        diverge("project count", std::to_string(m_manager.getNumberOfProjects()));
+    std::vector<VrelFilename> folders;
+    std::vector<std::wstring> descriptions, uuids;
+    m_manager.getProjectsOfWorkingFolder(folders, descriptions, uuids);
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const auto project = std::ranges::find(m_projects, folders[i]);
+        if (project == m_projects.end())
+            diverge("listed under another spelling", text(folders[i].text()));
+        else if (m_descriptionsHold && descriptions[i] != m_descriptions[project - m_projects.begin()])
+            diverge("project description", text(folders[i].text()) + ": " + text(descriptions[i]));
+    }
+    for (int project = 0; m_associating && project < static_cast<int>(m_projects.size()); ++project) {
+        const auto original = m_originalOf.find(project);
+        const VrelFilename& named = m_projects[original == m_originalOf.end() ? project : original->second];
+        const std::wstring folder = spell(m_projects[project].text(), ++m_spellings, /*folder=*/true);
+        if (m_manager.getShortcutProjectUuidByFolder(folder) != L"id-" + named.leafName())
+            diverge("project id by folder", text(folder));
+    }
+}
+
 /// The store's own queries against a search through all its shortcuts.
 void World::checkQueries() {
     const VrelShortcutList all = stored();
@@ -894,7 +1363,7 @@ void World::checkQueries() {
     };
     for (const std::wstring& path : paths) {
         VrelShortcutList found;
-        m_manager.getDataShortcuts(found, path, 0);
+        m_manager.getDataShortcuts(found, spell(path, ++m_spellings, /*folder=*/false), 0);
         VrelShortcutList expected = all;
         std::erase_if(expected,
                       [&](const VrelShortcutPair& pair) { return pair.getSourceDrawingPath() != path; });
@@ -915,15 +1384,22 @@ void World::checkReferences() {
         const auto pair = storedByRecordedPath(key.getRecordedPath());
         if (!pair)
             continue;
-        if (const auto apart = m_apart.find({consumerOf(m_active), id.handle()}); apart != m_apart.end()) {
+        if (const auto apart = m_apart.find({m_working, id.handle()}); apart != m_apart.end()) {
             if (!sameSource(key, *pair->getKey()))
                 continue;
             m_apart.erase(apart);
         }
+        // A verdict reaches the references that name the shortcut's drawing, under its handle or an old one.
         const auto verdict = m_model.shortcuts(m_active).at(key.getRecordedPath()).current;
-        if (verdict && key.isCurrent() != *verdict)
-            diverge("stale current flag in a reference key", text(reference->name()));
-        if (!sameSource(key, *pair->getKey()))
+        if (verdict && key.isCurrent() != *verdict &&
+            key.getSourceDrawingPath() == pair->getSourceDrawingPath())
+            diverge("stale current flag in a reference key",
+                    text(reference->name()) + " current " + std::to_string(key.isCurrent()) + ", handle " +
+                        std::to_string(key.getHandle()) + ", its shortcut's " +
+                        std::to_string(pair->getKey()->getHandle()));
+        if (sameSource(key, *pair->getKey()))
+            m_inStep.insert(id.handle());
+        else if (m_inStep.contains(id.handle()))
             diverge("stale reference key", text(reference->name()) + " names " +
                                                text(key.getSourceDrawingPath()) + " " +
                                                std::to_string(key.getHandle()) + ", its shortcut " +
@@ -938,18 +1414,68 @@ struct Outcome {
     std::vector<Divergence> found;
 };
 
-class WalkTest : public ManagerFixture, public WithParamInterface<std::uint32_t> {
-protected:
-    WalkTest() { installCallbacks(); }
+/// Runs this test program again to go on with the walk that `folder` holds, and answers what it found.
+Outcome inNewProcess(const fs::path& folder, int at) {
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable) {
+        if (!std::string_view(*variable).starts_with("WALK_RESUME="))
+            environment.emplace_back(*variable);
+    }
+    environment.push_back("WALK_RESUME=" + folder.string());
+    std::vector<char*> variables;
+    for (std::string& variable : environment)
+        variables.push_back(variable.data());
+    variables.push_back(nullptr);
+    std::string program = fs::read_symlink("/proc/self/exe");
+    std::string filter = "--gtest_filter=WalkResume.*";
+    char* const arguments[] = {program.data(), filter.data(), nullptr};
+    posix_spawn_file_actions_t output;
+    posix_spawn_file_actions_init(&output);
+    const std::string log = folder / "log";
+    posix_spawn_file_actions_addopen(&output, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&output, STDOUT_FILENO, STDERR_FILENO);
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawn(&child, program.c_str(), &output, nullptr, arguments, variables.data()) == 0)
+        waitpid(child, &status, 0);
+    posix_spawn_file_actions_destroy(&output);
 
-    Outcome walk(const std::vector<Step>& steps) {
-        World world(at(L"run" + std::to_wstring(++m_runs)), user);
-        for (int i = 0; i < static_cast<int>(steps.size()); ++i) {
-            world.run(steps[i]);
-            if (std::vector<Divergence> found = world.check(); !found.empty())
-                return {i, std::move(found)};
+    std::ifstream in(folder / "outcome");
+    Outcome outcome;
+    if (!(in >> outcome.failedAt))
+        return {at, {{"new process failed", "status " + std::to_string(status) + ", see " + log}}};
+    in.ignore();
+    for (std::string kind, detail; std::getline(in, kind, '\t') && std::getline(in, detail);)
+        outcome.found.push_back({kind, detail});
+    return outcome;
+}
+
+/// Goes on from the step `from` until the first divergence. A new process, where the walk starts them,
+/// takes over the rest of the walk.
+Outcome walkOn(World& world, const std::vector<Step>& steps, int from, bool newProcesses) {
+    for (int i = from; i < static_cast<int>(steps.size()); ++i) {
+        if (newProcesses && steps[i].action == Action::NewProcess) {
+            const fs::path folder = native(world.root() + (L"process" + std::to_wstring(i)));
+            world.saveState(folder, steps, i);
+            return inNewProcess(folder, i);
         }
-        return {};
+        world.run(steps[i]);
+        if (std::vector<Divergence> found = world.check(); !found.empty())
+            return {i, std::move(found)};
+    }
+    return {};
+}
+
+class WalkFixture : public ManagerFixture {
+protected:
+    WalkFixture() { installCallbacks(); }
+};
+
+class WalkTest : public WalkFixture, public WithParamInterface<std::uint32_t> {
+protected:
+    Outcome walk(const std::vector<Step>& steps) {
+        World world(at(L"run" + std::to_wstring(++m_runs)), m_features, user);
+        return walkOn(world, steps, 0, m_features.newProcesses);
     }
 
     /// Leaves out one step after another, as long as the walk still goes wrong in the same way.
@@ -967,7 +1493,40 @@ protected:
     }
 
     int m_runs = 0;
+    Features m_features;
 };
+
+/// The part of a walk that a new process takes over: it finds what the earlier one left on disk, compares it
+/// with the model, goes on, and leaves its outcome beside the state.
+class WalkResume : public WalkFixture {
+public:
+    void TestBody() override {
+        const fs::path folder = std::getenv("WALK_RESUME");
+        const std::vector<std::vector<std::wstring>> state = recordsIn(folder / "state");
+        std::vector<Step> steps;
+        for (const std::vector<std::wstring>& fields : state) {
+            if (fields[0] == L"step")
+                steps.push_back({static_cast<Action>(std::stoi(fields.at(1))),
+                                 static_cast<std::uint32_t>(std::stoul(fields.at(2))),
+                                 static_cast<std::uint32_t>(std::stoul(fields.at(3))),
+                                 static_cast<std::uint32_t>(std::stoul(fields.at(4)))});
+        }
+        const int at = std::stoi(fieldOf(state, L"resume"));
+        World world(state, user);
+        std::vector<Divergence> found = world.check();
+        const Outcome outcome =
+            found.empty() ? walkOn(world, steps, at + 1, /*newProcesses=*/true) : Outcome{at, std::move(found)};
+        std::ofstream out(folder / "outcome");
+        out << outcome.failedAt << '\n';
+        for (const Divergence& divergence : outcome.found)
+            out << divergence.kind << '\t' << divergence.detail << '\n';
+    }
+};
+
+[[maybe_unused]] const bool kResumes =
+    std::getenv("WALK_RESUME") &&
+    RegisterTest("WalkResume", "GoesOnInANewProcess", nullptr, nullptr, __FILE__, __LINE__,
+                 []() -> WalkFixture* { return new WalkResume; });
 
 int fromEnvironment(const char* name, int otherwise) {
     const char* value = std::getenv(name);
@@ -977,11 +1536,13 @@ int fromEnvironment(const char* name, int otherwise) {
 TEST_P(WalkTest, KeepsToTheModel) {
     const std::uint32_t seed = GetParam();
     const std::vector<Step> steps = stepsOf(seed, fromEnvironment("WALK_STEPS", 200));
+    m_features = featuresOf(seed);
     const Outcome outcome = walk(steps);
     if (outcome.failedAt < 0)
         return;
     std::ostringstream report;
-    report << "seed " << seed << ", step " << outcome.failedAt << " (" << describe(steps[outcome.failedAt])
+    report << "seed " << seed << " (features " << m_features.bits() << "), step " << outcome.failedAt << " ("
+           << describe(steps[outcome.failedAt])
            << "):";
     for (const Divergence& divergence : outcome.found)
         report << "\n  " << divergence.kind << ": " << divergence.detail;
@@ -996,10 +1557,10 @@ TEST_P(WalkTest, KeepsToTheModel) {
 
 std::vector<std::uint32_t> seeds() {
     const int count = fromEnvironment("WALK_SEEDS", 0);
-    // 2 and 3: a copied project; 43: a repair in a copy; 54: a removed shortcut's folder; 116: a repair into
-    // a named drawing; 509: references taken along by a repair through their drawing's memory.
+    // Among them folder twins (1, 3, 43, 51), objects drawn again (1, 3, 33, 51, 117), type changes refused
+    // (51, 117) and new processes of this program (3, 33, 51, 54, 117).
     if (count == 0)
-        return {1, 2, 3, 43, 54, 116, 509};
+        return {1, 3, 5, 33, 43, 51, 54, 117};
     std::vector<std::uint32_t> all(count);
     std::iota(all.begin(), all.end(), fromEnvironment("WALK_FIRST_SEED", 1));
     return all;
