@@ -52,9 +52,8 @@ bool Model::hasTwin(int drawing) const {
     const std::wstring& path = m_drawings.at(drawing).path;
     return std::ranges::any_of(m_drawings, [&](const ModelDrawing& other) {
         return other.reach != Reachability::RenamedAway && other.path != path &&
-               std::ranges::equal(other.path, path, [](wchar_t a, wchar_t b) {
-                   return std::towlower(a) == std::towlower(b);
-               });
+               std::ranges::equal(other.path, path,
+                                  [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
     });
 }
 
@@ -112,8 +111,8 @@ void Model::write(std::wostream& out) const {
         out << L"drawing\t" << drawing.path << L'\t' << drawing.project << L'\t' << drawing.consumer << L'\t'
             << static_cast<int>(drawing.reach) << L'\n';
     for (const ModelObject& object : m_objects) {
-        out << L"object\t" << object.drawing << L'\t' << object.handle << L'\t' << static_cast<int>(object.kind)
-            << L'\t' << object.name << L'\t' << object.erased;
+        out << L"object\t" << object.drawing << L'\t' << object.handle << L'\t'
+            << static_cast<int>(object.kind) << L'\t' << object.name << L'\t' << object.erased;
         for (const int parent : object.parents)
             out << L'\t' << parent;
         out << L'\n';

@@ -185,7 +185,8 @@ public:
         }
     }
 
-    /// The world that an earlier process of the walk left on disk, as a new process of the same user finds it.
+    /// The world that an earlier process of the walk left on disk, as a new process of the same user finds
+    /// it.
     World(const std::vector<std::vector<std::wstring>>& state, User& user);
 
     ~World() {
@@ -236,7 +237,7 @@ private:
     void activate(int project, std::uint32_t spelling) {
         const std::wstring description = L"About " + m_projects[project].leafName();
         if (!m_manager.setActiveProject(VrelFilename(spell(m_projects[project].text(), spelling,
-                                                             /*folder=*/true)),
+                                                           /*folder=*/true)),
                                         description, L""))
             diverge("project not activated", text(m_projects[project].text()));
         m_active = project;
@@ -380,7 +381,7 @@ private:
     /// An entry of the list without an id takes the description of each activation, and after association
     /// was off the entries lack their ids for a time: the descriptions are then left unchecked.
     bool m_descriptionsHold = true;
-    std::set<int> m_associated;  ///< The consuming drawings that record their project.
+    std::set<int> m_associated;       ///< The consuming drawings that record their project.
     std::set<int> m_copied;           ///< The projects whose folder was copied.
     std::map<int, int> m_originalOf;  ///< Of each copy, the project it was copied from.
     /// References, by drawing and handle, that follow another source than their shortcut's: taken along by a
@@ -394,8 +395,8 @@ private:
 };
 
 void World::run(const Step& step) {
-    trace(describe(step) + " in " + text(working().file.text()) + ", " + text(m_projects[m_active].leafName()) +
-          " active");
+    trace(describe(step) + " in " + text(working().file.text()) + ", " +
+          text(m_projects[m_active].leafName()) + " active");
     m_model.forgetVerdicts(m_active);  // A verdict holds only until the next step.
     switch (step.action) {
         case Action::Make: return make(step);
@@ -498,7 +499,8 @@ void World::eraseAndRemake(const Step& step) {
 
 void World::publish(const Step& step, bool byMask) {
     std::vector<int> online = sources(/*onlineOnly=*/false);
-    std::erase_if(online, [&](int drawing) { return m_model.drawing(drawing).reach != Reachability::Online; });
+    std::erase_if(online,
+                  [&](int drawing) { return m_model.drawing(drawing).reach != Reachability::Online; });
     const auto drawingIndex = pick(online, step.a);
     if (!drawingIndex)
         return;
@@ -573,8 +575,8 @@ void World::learnReconciled(int drawingIndex, const VrelShortcutPair& pair, Mode
     const ModelObject& before = m_model.object(shortcut.object);
     if (pair.getValue()->getHandle() == before.handle && pair.getSourceDrawingPath() == shortcut.sourcePath)
         return;
-    const auto remade = m_model.objectUnder(m_model.drawing(drawingIndex).path, pair.getValue()->getHandle(),
-                                            before.kind);
+    const auto remade =
+        m_model.objectUnder(m_model.drawing(drawingIndex).path, pair.getValue()->getHandle(), before.kind);
     if (!remade || !before.erased || pair.getSourceDrawingPath() != shortcut.sourcePath ||
         m_model.object(*remade).name != shortcut.name) {
         diverge("shortcut reconciled with another object", text(pair.getName()));
@@ -643,8 +645,8 @@ void World::synchronize(const Step& step) {
             continue;
         diverge("reference not synchronised",
                 text(reference->name()) + " from " + text(key.getSourceDrawingPath()) + " " +
-                    std::to_string(key.getHandle()) + ", its shortcut's " + text(shortcut->second.sourcePath) +
-                    " " + std::to_string(object.handle));
+                    std::to_string(key.getHandle()) + ", its shortcut's " +
+                    text(shortcut->second.sourcePath) + " " + std::to_string(object.handle));
     }
     // Every reference that can be synchronised was, so nothing failed.
     if (!answered && allCanBe && !working().references().empty())
@@ -898,6 +900,17 @@ void World::promote(const Step& step) {
         diverge("promoted reference still a reference", text(pair->getName()));
 }
 
+/// Whether the folder's parent holds a folder whose name equals its own without case.
+bool hasFolderInOtherCase(const VrelFilename& folder) {
+    std::error_code missing;
+    for (const fs::directory_entry& entry : fs::directory_iterator(native(folder.folder()), missing)) {
+        const std::wstring name = VrelOs::fromUtf8(entry.path().filename().native());
+        if (name != folder.leafName() && VrelOs::equalsNoCase(name, folder.leafName()))
+            return true;
+    }
+    return false;
+}
+
 void World::move(const Step& step) {
     const auto drawing = pick(sources(/*onlineOnly=*/true), step.a);
     if (!drawing)
@@ -915,9 +928,11 @@ void World::move(const Step& step) {
             to = twin;
     }
     const VrelFilename from(std::exchange(model.path, to.text()));
-    trace("move " + text(from.text()) + " to " + text(to.text()) + (m_model.hasTwin(*drawing) ? ", a twin" : ""));
-    if (m_model.hasTwin(*drawing)) {
-        // Where it has a twin the host cannot save it: the user moves the file.
+    trace("move " + text(from.text()) + " to " + text(to.text()) +
+          (m_model.hasTwin(*drawing) ? ", a twin" : ""));
+    if (m_model.hasTwin(*drawing) || hasFolderInOtherCase(to.folder())) {
+        // Where it has a twin the host cannot save it, and beside a folder that differs in case only it saves
+        // into that one: the user moves the file, as a file manager does.
         open.save();
         fs::create_directories(native(to).parent_path());
         fs::rename(native(from), native(to));
@@ -1000,7 +1015,8 @@ void World::removeDrawing(const Step& step) {
     const std::wstring& path = m_model.drawing(*drawing).path;
     if (!m_manager.removeDrawingShortcuts(spell(path, step.b, /*folder=*/false)))
         diverge("removal answer", "false for " + text(spell(path, step.b, /*folder=*/false)));
-    std::erase_if(m_model.shortcuts(m_active), [&](const auto& entry) { return entry.second.sourcePath == path; });
+    std::erase_if(m_model.shortcuts(m_active),
+                  [&](const auto& entry) { return entry.second.sourcePath == path; });
 }
 
 /// An update that would give a shortcut another type's class answers false and leaves the shortcut and its
@@ -1160,13 +1176,13 @@ void World::saveState(const fs::path& folder, const std::vector<Step>& steps, in
     }
     fs::create_directories(folder);
     std::wofstream out(folder / "state");
-    out << L"features\t" << m_features.bits() << L"\nwork\t" << m_work.text() << L"\nhome\t" << VrelOs::fromUtf8(std::getenv("HOME")) << L'\n';
+    out << L"features\t" << m_features.bits() << L"\nwork\t" << m_work.text() << L"\nhome\t"
+        << VrelOs::fromUtf8(std::getenv("HOME")) << L'\n';
     for (std::size_t i = 0; i < m_projects.size(); ++i)
         out << L"project\t" << m_projects[i].text() << L'\t' << m_descriptions[i] << L'\n';
     out << L"active\t" << m_active << L"\nworking\t" << m_working << L"\nnames\t" << m_names
         << L"\nspellings\t" << m_spellings << L"\nassociating\t" << m_associating << L"\ndescriptions\t"
-        << m_descriptionsHold << L"\nresume\t"
-        << resumeAt << L'\n';
+        << m_descriptionsHold << L"\nresume\t" << resumeAt << L'\n';
     for (const int copied : m_copied)
         out << L"copied\t" << copied << L'\n';
     for (const int associated : m_associated)
@@ -1239,8 +1255,8 @@ World::World(const std::vector<std::vector<std::wstring>>& state, User& user)
         } else if (name == L"apart") {
             m_apart.insert({number(1), std::stoull(fields.at(2))});
         } else if (name == L"damaged") {
-            m_damagedBytes[number(1)] = contentOf(root() + (L"process" + fieldOf(state, L"resume")) +
-                                                  (L"damaged" + fields.at(1)));
+            m_damagedBytes[number(1)] =
+                contentOf(root() + (L"process" + fieldOf(state, L"resume")) + (L"damaged" + fields.at(1)));
         } else {
             m_model.read(fields);
         }
@@ -1442,8 +1458,14 @@ Outcome inNewProcess(const fs::path& folder, int at) {
 
     std::ifstream in(folder / "outcome");
     Outcome outcome;
-    if (!(in >> outcome.failedAt))
-        return {at, {{"new process failed", "status " + std::to_string(status) + ", see " + log}}};
+    if (!(in >> outcome.failedAt)) {
+        // Its last words, on one line: they may go up through the outcome of another process.
+        std::string said = contentOf(VrelFilename(VrelOs::fromUtf8(log)));
+        constexpr std::size_t kLastWords = 1000;
+        said.erase(0, said.size() - std::min(said.size(), kLastWords));
+        std::ranges::replace(said, '\n', ' ');
+        return {at, {{"new process failed", "status " + std::to_string(status) + ": " + said}}};
+    }
     in.ignore();
     for (std::string kind, detail; std::getline(in, kind, '\t') && std::getline(in, detail);)
         outcome.found.push_back({kind, detail});
@@ -1514,8 +1536,8 @@ public:
         const int at = std::stoi(fieldOf(state, L"resume"));
         World world(state, user);
         std::vector<Divergence> found = world.check();
-        const Outcome outcome =
-            found.empty() ? walkOn(world, steps, at + 1, /*newProcesses=*/true) : Outcome{at, std::move(found)};
+        const Outcome outcome = found.empty() ? walkOn(world, steps, at + 1, /*newProcesses=*/true)
+                                              : Outcome{at, std::move(found)};
         std::ofstream out(folder / "outcome");
         out << outcome.failedAt << '\n';
         for (const Divergence& divergence : outcome.found)
@@ -1542,8 +1564,7 @@ TEST_P(WalkTest, KeepsToTheModel) {
         return;
     std::ostringstream report;
     report << "seed " << seed << " (features " << m_features.bits() << "), step " << outcome.failedAt << " ("
-           << describe(steps[outcome.failedAt])
-           << "):";
+           << describe(steps[outcome.failedAt]) << "):";
     for (const Divergence& divergence : outcome.found)
         report << "\n  " << divergence.kind << ": " << divergence.detail;
     const std::vector<Step> prefix(steps.begin(), steps.begin() + outcome.failedAt + 1);
