@@ -1,5 +1,8 @@
+#include <fstream>
+
 #include "platform/base/drawing_loader.h"
 #include "platform/base/tree.h"
+#include "platform/os/native_path.h"
 #include "tests/support/project_fixture.h"
 
 namespace {
@@ -132,6 +135,76 @@ TEST_F(Host, ATwinMadeAfterAReadRefusesTheNextReadBySpelling) {
     std::shared_ptr<ZkDbDatabase> missing;
     EXPECT_EQ(getDrawingLoader().openSideDrawing(missing, at(L"Plans/c.drawing").text()),
               Tolv::eFileAccessErr);
+}
+
+/// The host takes any spelling of a path for the file it names, so a file whose whole path equals another's
+/// without case is as ambiguous as one whose name alone does. A twin folder without a namesake is harmless.
+TEST_F(Host, ADrawingWhosePathHasATwinAmongItsFoldersNeitherOpensNorSaves) {
+    struct Case {
+        std::vector<std::wstring> made;  ///< By another tool, each a copy of one drawing.
+        std::wstring checked;
+        VrelOs::CaseTwin twin;
+    };
+    using enum VrelOs::CaseTwin;
+    const Case cases[] = {
+        {{L"Design/road.drawing", L"DESIGN/road.drawing"}, L"Design/road.drawing", AmongFolders},
+        {{L"Design/road.drawing", L"DESIGN/road.drawing"}, L"DESIGN/road.drawing", AmongFolders},
+        {{L"Design/road.drawing", L"DESIGN/ROAD.drawing"}, L"design/Road.drawing", AmongFolders},
+        {{L"P/Q/Design/road.drawing", L"p/Q/Design/road.drawing"}, L"P/Q/Design/road.drawing", AmongFolders},
+        {{L"P/Design/Sub/road.drawing", L"p/design/SUB/Road.drawing"},
+         L"P/Design/Sub/road.drawing",
+         AmongFolders},
+        {{L"P/Design/road.drawing", L"P/DESIGN/road.drawing", L"P/Design/ROAD.drawing"},
+         L"P/DESIGN/road.drawing",
+         AmongFolders},
+        {{L"Design/road.drawing", L"DESIGN/"}, L"DESIGN/road.drawing", AmongFolders},
+        {{L"Design/road.drawing", L"DESIGN/"}, L"design/road.drawing", AmongFolders},
+        {{L"Design/road.drawing"}, L"DESIGN/road.drawing", None},
+        {{L"Design/road.drawing", L"DESIGN/other.drawing", L"design/"}, L"Design/road.drawing", None},
+        {{L"Design/Sub/road.drawing", L"DESIGN/road.drawing", L"DESIGN/sub/"},
+         L"Design/Sub/road.drawing",
+         None},
+        {{L"Design/road.drawing", L"DESIGN"}, L"Design/road.drawing", None},
+        {{L"Design/road.drawing", L"Design/Road.drawing", L"DESIGN/"}, L"Design/road.drawing", OfName},
+    };
+    int number = 0;
+    for (const Case& checked : cases) {
+        const VrelFilename folder = at(L"case" + std::to_wstring(++number));
+        for (const std::wstring& made : checked.made) {
+            const fs::path path = native(folder + made);
+            fs::create_directories(made.ends_with(L".drawing") ? path.parent_path() : path);
+            if (made.ends_with(L".drawing"))
+                fs::copy_file(native(drawing.file), path);
+            else if (!made.ends_with(L"/"))
+                std::ofstream(path) << "a file";
+        }
+        const VrelFilename file = folder + checked.checked;
+        printed.clear();
+        EXPECT_EQ(VrelOs::caseTwinOf(file.text()), checked.twin) << file.text();
+        const bool usable = checked.twin == None;
+        EXPECT_EQ(ZkDbDatabase::readFile(file) != nullptr, usable) << file.text();
+        EXPECT_EQ(drawing->saveAs(file), usable ? Tolv::eOk : Tolv::eAmbiguousFileName) << file.text();
+        if (!usable) {
+            EXPECT_THAT(printed, Each(HasSubstr(checked.twin == AmongFolders
+                                                    ? L"with a folder's name in other letter case"
+                                                    : L"same name in other letter case")))
+                << file.text();
+        }
+    }
+}
+
+TEST_F(Host, OnlyTheNamesBelowADrivesOwnFolderCanBeTwins) {
+    for (const VrelFilename& folder : {at(L"drive"), at(L"DRIVE")}) {
+        fs::create_directories(native(folder + L"Design"));
+        fs::copy_file(native(drawing.file), native(folder + L"Design/road.drawing"));
+    }
+    VrelOs::mount(L"C:", at(L"drive").text());
+    EXPECT_TRUE(ZkDbDatabase::readFile(VrelFilename(L"C:\\design\\road.drawing")));
+    EXPECT_FALSE(ZkDbDatabase::readFile(at(L"drive/Design/road.drawing")));
+
+    fs::create_directories(native(at(L"drive/DESIGN")));
+    fs::copy_file(native(drawing.file), native(at(L"drive/DESIGN/road.drawing")));
+    EXPECT_FALSE(ZkDbDatabase::readFile(VrelFilename(L"C:\\Design\\road.drawing")));
 }
 
 /// On a shared drive a folder's status need not show that names were added to it, so no listing is trusted

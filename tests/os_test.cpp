@@ -168,7 +168,7 @@ TEST_F(Files, TwinsAreTheSameInEveryLocale) {
         for (const std::string& name : checked.names)
             std::ofstream(folder / name) << "x";
         ASSERT_NE(std::setlocale(LC_CTYPE, checked.locale), nullptr) << checked.locale;
-        EXPECT_EQ(hasTwinInOtherCase(fromUtf8((folder / checked.checked).native())), checked.twins)
+        EXPECT_EQ(caseTwinOf(fromUtf8((folder / checked.checked).native())) != CaseTwin::None, checked.twins)
             << checked.locale;
         std::setlocale(LC_CTYPE, "C");
     }

@@ -366,6 +366,34 @@ TEST_F(Publishing, TheSourceOfAReferenceIsNotFiledByALocalObject) {
     EXPECT_EQ(folderOf(L"Unrelated"), L"Wrong");
 }
 
+/// Another tool may make a folder whose name differs from a drawing's folder only in case. The host cannot
+/// tell a drawing there from its namesake, so it keeps none there, and the namesake's shortcut stays its own.
+TEST_F(Publishing, ADrawingBesideATwinOfItsFolderTakesOverNoShortcut) {
+    Drawing north(project + L"Design/road.drawing");
+    const ZkDbObjectId road = north.add<VrelDbAlignment>(L"North");
+    ASSERT_TRUE(manager.publishDataShortcuts(north.get(), {road}));
+    const auto published = shortcutFiles();
+    fs::create_directory(native(project + L"DESIGN"));
+
+    const auto south = VrelDrawings::create();
+    const ZkDbObjectId namesake =
+        VrelDrawings::add(*south, std::make_unique<VrelDbAlignment>(), L"South", kDrawn);
+    ASSERT_EQ(namesake.handle(), road.handle());
+    EXPECT_EQ(south->saveAs(project + L"DESIGN/road.drawing"), Tolv::eAmbiguousFileName);
+    EXPECT_THAT(printed, ElementsAre(HasSubstr(L"with a folder's name in other letter case")));
+    EXPECT_FALSE(manager.publishDataShortcuts(south.get(), {namesake}));
+    EXPECT_EQ(shortcutFiles(), published);
+
+    // The drawing that another tool puts there is the namesake's twin: neither opens.
+    fs::copy_file(native(north.file), native(project + L"DESIGN/road.drawing"));
+    EXPECT_TRUE(manager.validateDataShortcuts());
+    EXPECT_FALSE(shortcut(L"North").isValueCurrent());
+    EXPECT_EQ(shortcut(L"North").getSourceDrawingPath(), north.file.text());
+    fs::remove(native(project + L"DESIGN/road.drawing"));
+    EXPECT_TRUE(manager.validateDataShortcuts());
+    EXPECT_TRUE(shortcut(L"North").isValueCurrent());
+}
+
 TEST_F(Publishing, AReadOnlyProjectIsRefusedUnlessItIsOnACloudDrive) {
     const ZkDbObjectId sewer = source.add<VrelDbNetwork>(L"Sewer");
     setReadOnly(project + L"_Shortcuts");

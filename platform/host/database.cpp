@@ -29,12 +29,21 @@ std::unique_ptr<ZkDbObject> createObject(const std::wstring& className) {
 
 /// The host cannot tell such a drawing from its twin, so neither is opened or saved under that name.
 bool isAmbiguous(const VrelFilename& file) {
-    if (!VrelOs::hasTwinInOtherCase(file.text()))
-        return false;
-    zkutPrintf(
-        L"The drawing %s cannot be used: another file in its folder has the same name in other "
-        L"letter case. Rename one of them.",
-        file.text());
+    switch (VrelOs::caseTwinOf(file.text())) {
+        case VrelOs::CaseTwin::None: return false;
+        case VrelOs::CaseTwin::OfName:
+            zkutPrintf(
+                L"The drawing %s cannot be used: another file in its folder has the same name in other "
+                L"letter case. Rename one of them.",
+                file.text());
+            return true;
+        case VrelOs::CaseTwin::AmongFolders:
+            zkutPrintf(
+                L"The drawing %s cannot be used: another file has the same path, with a folder's name "
+                L"in other letter case. Rename one of the folders.",
+                file.text());
+            return true;
+    }
     return true;
 }
 

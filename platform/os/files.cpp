@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -168,13 +169,56 @@ std::shared_ptr<const Listing> listingFor(const std::string& folder, const std::
     return listing;
 }
 
-/// Whether the folder holds twins of the leaf; nothing, with `errno` set, when it cannot be listed.
-std::optional<bool> holdsTwins(const std::string& folder, const std::string& leaf) {
-    const std::string folded = foldedName(leaf);
+std::string pathIn(const std::string& folder, const std::string& name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    return path.append(folder).append(1, '/').append(name);
+}
+
+/// The paths in the folder that spell the name in any way. A folder that cannot be listed, though it is one,
+/// is taken to hold the name as spelled, where that exists, and no other spelling.
+std::vector<std::string> pathsSpelling(const std::string& folder, const std::string& name) {
+    const std::string folded = foldedName(name);
     const std::shared_ptr<const Listing> listing = listingFor(folder, folded);
-    if (!listing)
-        return std::nullopt;
-    return listing->spellingsOf(folded).size() > 1;
+    std::vector<std::string> paths;
+    if (!listing) {
+        if (isSpelledOtherwise())
+            return paths;
+        if (std::string spelled = pathIn(folder, name); posix::linkStatus(spelled))
+            paths.push_back(std::move(spelled));
+        return paths;
+    }
+    for (const std::string& spelling : listing->spellingsOf(folded))
+        paths.push_back(pathIn(folder, spelling));
+    return paths;
+}
+
+/// The paths that spell a path's names so far in any way, and the one that the host takes them for.
+struct Spellings {
+    std::vector<std::string> paths;
+    std::string taken;
+};
+
+/// Where the host takes the name in a folder for: its own spelling where that exists, else the first in name
+/// order, as `toNativePath` looks it up.
+std::string hostsChoice(const std::string& folder, const std::string& name,
+                        const std::vector<std::string>& named) {
+    std::string spelled = pathIn(folder, name);
+    return named.empty() || std::ranges::find(named, spelled) != named.end() ? spelled : named.front();
+}
+
+/// The spellings of the next name in each folder.
+Spellings spellingsBelow(const Spellings& folders, const std::string& name) {
+    Spellings below;
+    for (const std::string& folder : folders.paths) {
+        std::vector<std::string> named = pathsSpelling(folder, name);
+        if (folder == folders.taken)
+            below.taken = hostsChoice(folder, name, named);
+        std::ranges::move(named, std::back_inserter(below.paths));
+    }
+    if (below.taken.empty())
+        below.taken = pathIn(folders.taken, name);
+    return below;
 }
 
 }  // namespace
@@ -192,19 +236,21 @@ FolderListingsKept::~FolderListingsKept() {
         kept.byFolder.clear();
 }
 
-bool hasTwinInOtherCase(std::wstring_view path) {
-    // The twins of a name are its twins in any spelling, so only the folder is looked up. Listing the folder
-    // as spelled finds it at no extra cost where it is spelled so; the lookup is needed only for the rest.
-    const auto spelled = toNativePath(path, NameLookup::AsSpelled);
-    if (!spelled)
-        return false;
-    const std::string leaf = posix::leafOf(*spelled);
-    std::optional<bool> twins = holdsTwins(spelled->substr(0, spelled->size() - leaf.size()), leaf);
-    if (!twins && isSpelledOtherwise()) {
-        const std::string native = *toNativePath(path, NameLookup::FolderOnly);
-        twins = holdsTwins(native.substr(0, native.size() - leaf.size()), leaf);
-    }
-    return twins.value_or(false);
+CaseTwin caseTwinOf(std::wstring_view path) {
+    const std::optional<NamesBelowRoot> rooted = namesBelowRoot(path);
+    if (!rooted || rooted->names.empty())
+        return CaseTwin::None;
+    Spellings spellings{{rooted->root}, rooted->root};
+    for (const std::string& name : rooted->names)
+        spellings = spellingsBelow(spellings, name);
+    std::erase(spellings.paths, spellings.taken);
+    if (spellings.paths.empty())
+        return CaseTwin::None;
+    const std::string folder = posix::parentOf(spellings.taken);
+    return std::ranges::any_of(spellings.paths,
+                               [&](const std::string& twin) { return posix::parentOf(twin) == folder; })
+               ? CaseTwin::OfName
+               : CaseTwin::AmongFolders;
 }
 
 bool isReadable(std::wstring_view path) {

@@ -29,16 +29,25 @@ FileStatus fileStatus(std::wstring_view path);
 std::int64_t nanosecondsNow();
 bool isReadable(std::wstring_view path);
 
-/// True when the file's folder holds two names that equal the file's own without case, as another tool can
-/// make them. The host takes such a name for either file. The folder is listed for each check; only a
-/// `FolderListingsKept` keeps its listing.
-bool hasTwinInOtherCase(std::wstring_view path);
+enum class CaseTwin {
+    None,
+    OfName,        ///< The file's folder holds another name that equals its own without case.
+    AmongFolders,  ///< A folder whose name equals one of the path's without case holds a file of that path.
+};
 
-/// While one lives, on any thread, `hasTwinInOtherCase` lists each folder at most once and trusts that
-/// listing: for one public call over many drawings of a few folders. A name that a kept listing shows in no
-/// spelling has its folder listed anew, so that a file made meanwhile is checked as before; a twin made
-/// meanwhile may be seen either way. What was kept goes when the last one ends, and none may outlive the
-/// public call that made it: a folder's status does not show every change of its names on a shared drive.
+/// Whether an existing file other than the one that the path names (as `toNativePath` looks it up, whether it
+/// exists or not) has a whole path that equals this one without case, as another tool can make them: the host
+/// cannot tell the two apart. The folders of the path are listed from the local folder of its drive or share,
+/// or from "/", down to its own, with any that equal one of them without case: one listing for each of its
+/// names where no folder has a twin. Only a `FolderListingsKept` keeps them. A folder that cannot be listed
+/// is taken to hold the name as spelled, where that exists, and nothing else.
+CaseTwin caseTwinOf(std::wstring_view path);
+
+/// While one lives, on any thread, `caseTwinOf` lists each folder at most once and trusts that listing: for
+/// one public call over many drawings of a few folders. A name that a kept listing shows in no spelling has
+/// its folder listed anew, so that a file made meanwhile is checked as before; a twin made meanwhile may be
+/// seen either way. What was kept goes when the last one ends, and none may outlive the public call that
+/// made it: a folder's status does not show every change of its names on a shared drive.
 class [[nodiscard]] FolderListingsKept {
 public:
     FolderListingsKept();

@@ -146,6 +146,17 @@ std::optional<std::string> toNativePath(std::wstring_view path, NameLookup looku
     return lookUp(drive->localFolder, names) + '/' + leaf;
 }
 
+std::optional<NamesBelowRoot> namesBelowRoot(std::wstring_view path) {
+    const auto drive = mountOf(path);
+    if (!drive || path.find(L'\0') != std::wstring_view::npos)
+        return std::nullopt;
+    NamesBelowRoot rooted{drive->localFolder};
+    const std::wstring normal = normalizePath(path);
+    for (const std::wstring_view name : namesOf(normal))
+        rooted.names.push_back(toUtf8(name));
+    return rooted;
+}
+
 std::wstring canonicalPath(std::wstring_view path) {
     const auto native = toNativePath(path);
     if (!native)

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace VrelOs {
 
@@ -21,6 +22,15 @@ enum class NameLookup {
 /// The name under which the kernel knows a path; nothing for an empty, relative or unmounted one. Names are
 /// looked up without case, the exact spelling first. Those that do not exist stay as they are spelled.
 std::optional<std::string> toNativePath(std::wstring_view path, NameLookup lookup = NameLookup::WholePath);
+
+/// A path as `toNativePath` looks it up: from the local folder of its drive or share, empty for "/", through
+/// its names, normal, each of which it looks up without case.
+struct NamesBelowRoot {
+    std::string root;
+    std::vector<std::string> names;
+};
+/// Nothing where `toNativePath` answers nothing. Nothing is looked at on disk.
+std::optional<NamesBelowRoot> namesBelowRoot(std::wstring_view path);
 
 /// One spelling for all the ways to reach a file: mounts and links resolved. It need not exist yet.
 std::wstring canonicalPath(std::wstring_view path);
