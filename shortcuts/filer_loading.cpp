@@ -162,7 +162,7 @@ struct ShortcutFolderListing {
                 folders.emplace_back(type, shortcutsFolder + name);
         }
         names.resize(folders.size());
-        std::vector<char> listed(folders.size(), false);
+        std::vector<char> listed(folders.size(), false);  // Not `bool`: each task writes its own.
         throttle.forEach(folders.size(), [&](std::size_t i) {
             bool each = false;
             names[i] = VrelFileFinder().findNames(folders[i].second, L"*.xml", kFindFiles, &each);
