@@ -329,8 +329,8 @@ void writeReferencingUnderLatency(const char* project, std::size_t drawings, con
 }
 
 /// Runs in a process of its own, with the latency library preloaded, and leaves in a file the time of
-/// publishing the objects of the project's drawing "new.drawing", and the calls per object published before
-/// the closing refresh. The shortcut files written are removed again.
+/// publishing the objects of the project's drawing "new.drawing", the calls per object published before the
+/// closing refresh, and the refresh's per shortcut. The shortcut files written are removed again.
 void writePublishingUnderLatency(const char* project, const char* resultFile) {
     openProject(project);
     const auto drawing = ZkDbDatabase::readFile(VrelFilename(VrelOs::fromUtf8(project)) + L"new.drawing");
@@ -338,12 +338,14 @@ void writePublishingUnderLatency(const char* project, const char* resultFile) {
     const ZkDbObjectIdArray objects = drawing->objectIds(VrelDbEntityBase::desc());
     const UnderLatency publishing = measureUnderLatency(
         [&] { require(manager().publishDataShortcuts(drawing.get(), objects), "publishing succeeds"); });
+    const auto shortcuts = static_cast<double>(manager().getNumberOfDataShortcuts());
     VrelShortcutList published;
     manager().getDataShortcuts(published, drawing->originalFileName(), kTypeNone);
     for (const VrelShortcutPair& shortcut : published)
         fs::remove(VrelOs::toUtf8(shortcut.getValue()->getShortcutFilePath()));
     std::ofstream(resultFile) << publishing.milliseconds << ' '
-                              << static_cast<double>(publishing.calls) / static_cast<double>(objects.size());
+                              << static_cast<double>(publishing.calls) / static_cast<double>(objects.size())
+                              << ' ' << static_cast<double>(publishing.refreshCalls) / shortcuts;
 }
 
 /// Runs this program anew in one of its modes, and answers the figures that it left.
@@ -479,6 +481,7 @@ void run(const fs::path& folder, std::size_t drawings, bool withLargest) {
     printFigure("sync-calls-per-drawing", referencing.at(3), 3, underLatency(referencing.at(2)));
     printFigure("refresh-calls-per-shortcut", referencing.at(4), 1.1);
     printFigure("publish-calls-per-file", publishing.at(1), 6, underLatency(publishing.at(0)));
+    printFigure("publish-refresh-calls", publishing.at(2));
     printFigure("references-growth", medians.ratio("reference-large", "reference"), 1.5);
     printFigure("sync-growth", medians.ratio("synchronize-edited-large", "synchronize-edited"), 2);
     if (largest)
