@@ -1,5 +1,7 @@
 // The shortcuts of the active project, kept in step between the store and the folder tree.
 
+#include <optional>
+
 #include "datashortcut/manager_impl.h"
 #include "platform/base/shortcut_element.h"
 #include "platform/os/scope_exit.h"
@@ -13,6 +15,12 @@ namespace {
 bool isFoundAlike(const VrelShortcutPair& before, const VrelShortcutPair& after) {
     return before == after && before.getName() == after.getName() &&
            before.getKey()->getRelativeSourcePath() == after.getKey()->getRelativeSourcePath();
+}
+
+/// The key with its drawing's path in the spelling a load keeps, the one a query by drawing asks for.
+VrelDataShortcutKey withPlainDrawingPath(VrelDataShortcutKey key) {
+    key.refresh();
+    return key;
 }
 
 }  // namespace
@@ -152,8 +160,10 @@ bool VrelDataSharingManagerImpl::changeStoredShortcut(
 bool VrelDataSharingManagerImpl::updateDataShortcut(const VrelShortcutPair& pair,
                                                     const VrelDataShortcutKey* newKey,
                                                     const VrelDataShortcutValue* newValue) {
+    const std::optional<VrelDataShortcutKey> key =
+        newKey ? std::optional(withPlainDrawingPath(*newKey)) : std::nullopt;
     return changeStoredShortcut(pair, [&](const VrelShortcutPair& stored) {
-        return m_filer->replaceShortcut(stored, newKey, newValue);
+        return m_filer->replaceShortcut(stored, key ? &*key : nullptr, newValue);
     });
 }
 

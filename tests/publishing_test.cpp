@@ -516,6 +516,28 @@ TEST_F(Publishing, EverySpellingOfADrawingFindsAndRemovesItsShortcuts) {
     EXPECT_THAT(shortcuts(), IsEmpty());
 }
 
+TEST_F(Publishing, AnUpdateThatSpellsTheDrawingOtherwiseLeavesItsShortcutFoundUnderEverySpelling) {
+    source.add<VrelDbNetwork>(L"Sewer");
+    publishAll(source);
+    const std::wstring plain = source.file.text();
+    const std::wstring odd = project.text() + L"//./" + source.file.leafName();
+    VrelDataShortcutKey key = *shortcut(L"Sewer").getKey();
+    key.setSourceDrawingPath(odd);
+    ASSERT_TRUE(manager.updateDataShortcut(shortcut(L"Sewer"), &key, nullptr));
+    for (const bool reloaded : {false, true}) {
+        for (const std::wstring& path : {plain, odd}) {
+            SCOPED_TRACE(native(VrelFilename(path)).string() + (reloaded ? " reloaded" : ""));
+            VrelShortcutList found;
+            EXPECT_TRUE(manager.getDataShortcuts(found, path, kTypeNone));
+            EXPECT_TRUE(manager.getDataShortcuts(found, path, kTypePipeNetwork));
+            EXPECT_THAT(namesOf(found), ElementsAre(L"Sewer"));
+        }
+        manager.refreshActiveProject();
+    }
+    EXPECT_TRUE(manager.removeDrawingShortcuts(odd));
+    EXPECT_THAT(shortcuts(), IsEmpty());
+}
+
 TEST_F(Publishing, DependenciesAreListedAndOrdered) {
     drawCorridor();
     const ZkDbObjectId ground = source.add<VrelDbSurfaceGrid>(L"Ground");

@@ -119,7 +119,8 @@ public:
     std::size_t saveShortcuts(const VrelShortcutList& pairs, VrelShortcutList& saved);
     bool saveValidShortcuts(const VrelShortcutList& pairs);
     /// Gives a shortcut new content, either part of which may be null. It keeps its file and its folders;
-    /// after a failure, its old content too. A class of a type with another type folder is refused.
+    /// after a failure, its old content too. A class of a type with another type folder is refused. The key's
+    /// drawing path is kept in its plain spelling, as a load keeps it, so that `getDataShortcuts` finds it.
     bool updateDataShortcut(const VrelShortcutPair& pair, const VrelDataShortcutKey* newKey,
                             const VrelDataShortcutValue* newValue);
     /// The files go to the recycle bin. False when any shortcut stays; the others are still removed.
