@@ -94,8 +94,9 @@ std::uint64_t VrelDataSharingManagerImpl::getStoreChangeCount() const { return m
 
 void VrelDataSharingManagerImpl::filterBySourceDrawing(VrelShortcutList& pairs,
                                                        const std::wstring& drawingPath) {
+    const std::wstring plain = translateDrawingPath(drawingPath);
     std::erase_if(pairs, [&](const VrelShortcutPair& pair) {
-        return !isSameDrawingPath(pair.getSourceDrawingPath(), drawingPath);
+        return !isSameDrawingPath(pair.getSourceDrawingPath(), plain);
     });
 }
 

@@ -538,6 +538,24 @@ TEST_F(Publishing, AnUpdateThatSpellsTheDrawingOtherwiseLeavesItsShortcutFoundUn
     EXPECT_THAT(shortcuts(), IsEmpty());
 }
 
+TEST_F(Publishing, AReconcilingQueryTakesItsDrawingUnderEverySpelling) {
+    publish({source.add<VrelDbNetwork>(L"Sewer"), source.add<VrelDbNetwork>(L"Drain")});
+    source.rename(L"Sewer", L"Culvert");
+    const std::wstring folder = project.text();
+    const std::wstring name = source.file.leafName();
+    for (const std::wstring& odd :
+         {folder + L"//" + name, folder + L"/x/../" + name, folder + L"\\" + name}) {
+        SCOPED_TRACE(native(VrelFilename(odd)));
+        VrelShortcutPair drain;
+        VrelDataObjectCreator::newShortcutPair(source.find(L"Drain"), drain, odd);
+        EXPECT_TRUE(manager.hasShortcut(drain, /*reconcile=*/true));
+        VrelShortcutPair culvert;
+        VrelDataObjectCreator::newShortcutPair(source.find(L"Culvert"), culvert, odd);
+        EXPECT_TRUE(manager.hasShortcut(culvert, /*reconcile=*/true));
+        EXPECT_THAT(namesOf(shortcuts()), UnorderedElementsAre(L"Culvert", L"Drain"));
+    }
+}
+
 TEST_F(Publishing, DependenciesAreListedAndOrdered) {
     drawCorridor();
     const ZkDbObjectId ground = source.add<VrelDbSurfaceGrid>(L"Ground");

@@ -137,7 +137,7 @@ public:
     /// Publishes nothing new, but reloads if `hasShortcut` has reconciled a shortcut.
     bool publishDataShortcuts(ZkDbDatabase* drawing);
     /// With `reconcile`, the shortcut of an object that was renamed, or erased and drawn again under its
-    /// name, counts, and is rewritten.
+    /// name, counts, and is rewritten; the pair's drawing path is taken as `getDataShortcuts` takes it.
     bool hasShortcut(const VrelShortcutPair& pair, bool reconcile);
 
     // Classes, dependencies and folders.

@@ -111,7 +111,7 @@ public:
     virtual bool getDataShortcuts(VrelShortcutList& found, std::int32_t type,
                                   const VrelShortcutFolderFilter* filter);
     virtual bool getDataShortcuts(VrelShortcutList& found, bool missingFilesOnly);
-    /// Keeps the pairs of one drawing, ignoring case and a trailing separator.
+    /// Keeps the pairs of one drawing, its path taken as `getDataShortcuts` takes it.
     virtual void filterBySourceDrawing(VrelShortcutList& pairs, const std::wstring& drawingPath);
     virtual std::size_t saveShortcuts(const VrelShortcutList& pairs, VrelShortcutList& saved);
     virtual bool saveValidShortcuts(const VrelShortcutList& pairs);
