@@ -260,6 +260,8 @@ TEST_F(FolderTree, ARefreshKeepsTheTreesOnlyWhereReadingThemAgainGivesTheSame) {
         SCOPED_TRACE("a colleague renames another version of the file over it");
         writeFile(VrelFilename(file.text() + L".new"), oneInA);
         fs::rename(native(VrelFilename(file.text() + L".new")), native(file));
+        // Read as just after it was written, however long the machine takes to get there.
+        const VrelOs::HeldClock justWritten(VrelOs::fileStatus(file.text()).changeTime);
         ASSERT_TRUE(manager.refreshActiveProject());
         EXPECT_EQ(outline(*root()), L"a(one)");
     }

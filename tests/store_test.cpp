@@ -853,7 +853,12 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
         copies.push_back(at(L"work/copy " + std::to_wstring(&each - cases)));
         fs::copy(native(project), native(copies.back()), fs::copy_options::recursive);
     }
-    // Only signatures that have settled are trusted: the fixture's store has just read new files.
+    // Only signatures that have settled are trusted: loaded as just after its files were written, however
+    // long the machine takes to get there, the store reads them again.
+    {
+        const VrelOs::HeldClock justWritten(VrelOs::fileStatus(fileOf(L"Road").text()).changeTime);
+        ASSERT_TRUE(store.open(project, L"Bypass"));
+    }
     const VrelShortcutPair early = stored(L"Road");
     ASSERT_TRUE(store.refresh(project, L"Bypass", {}));
     EXPECT_NE(stored(L"Road").getKey(), early.getKey())

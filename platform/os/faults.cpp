@@ -25,6 +25,8 @@ std::string gFrozenPath;  // Native; empty for none.
 struct stat gFrozenStatus {};
 // Lets the seam pass without the lock while nothing is armed, which is always outside tests.
 std::atomic<bool> gAnyArmed = false;
+constexpr std::int64_t kClockRuns = std::numeric_limits<std::int64_t>::min();
+std::atomic<std::int64_t> gHeldClock = kClockRuns;
 
 }  // namespace
 
@@ -61,6 +63,15 @@ void answerFrozenStatus(std::string_view nativePath, struct stat& status) {
     const std::scoped_lock lock(gFaultMutex);
     if (!gFrozenPath.empty() && gFrozenPath == nativePath)
         status = gFrozenStatus;
+}
+
+void holdClockAt(std::int64_t nanoseconds) { gHeldClock = nanoseconds; }
+
+void releaseClock() { gHeldClock = kClockRuns; }
+
+std::optional<std::int64_t> heldClock() {
+    const std::int64_t held = gHeldClock.load(std::memory_order_relaxed);
+    return held == kClockRuns ? std::nullopt : std::optional(held);
 }
 
 int injectedFailures() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +56,23 @@ void freezeStatus(std::wstring_view path);
 /// Of a status call that found the native path: replaces what it found with the frozen status, where the path
 /// is the frozen one. Called by the seam.
 void answerFrozenStatus(std::string_view nativePath, struct stat& status);
+
+/// Makes the clock by which a file is judged to have settled (`nanosecondsNow`) stand at a time, in
+/// nanoseconds since the epoch, until `releaseClock`: a test can so let a load see a file as just written,
+/// however long the machine takes to get there. Thread-safe.
+void holdClockAt(std::int64_t nanoseconds);
+void releaseClock();
+/// The held time; nothing while the clock runs, which is always outside tests.
+std::optional<std::int64_t> heldClock();
+
+/// Holds the clock for the scope of a test.
+class [[nodiscard]] HeldClock {
+public:
+    explicit HeldClock(std::int64_t nanoseconds) { holdClockAt(nanoseconds); }
+    HeldClock(const HeldClock&) = delete;
+    HeldClock& operator=(const HeldClock&) = delete;
+    ~HeldClock() { releaseClock(); }
+};
 
 /// Arms a fault for the scope of a test.
 class [[nodiscard]] ScopedFault {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/os/faults.h"
 #include "platform/os/immortal.h"
 #include "platform/os/native_path.h"
 #include "platform/os/posix.h"
@@ -67,6 +68,8 @@ bool isSpelledOtherwise() { return errno == ENOENT || errno == ENOTDIR; }
 }  // namespace
 
 std::int64_t nanosecondsNow() {
+    if (const std::optional<std::int64_t> held = heldClock())
+        return *held;
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
