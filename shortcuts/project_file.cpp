@@ -70,6 +70,8 @@ bool keepBackupOf(const VrelFilename& file) {
 bool saveKeepingUnreadable(const VrelXmlDocument& document, const VrelFilename& file, bool wasUnreadable,
                            std::optional<VrelOs::FileStatus>& knownAt) {
     const VrelOs::FileStatus status = VrelOs::fileStatus(file.text());
+    if (status.kind == VrelOs::FileKind::Unknown)  // It may be a file to keep.
+        return false;
     const bool needsBackup = status.exists() && status.size > 0 && status != knownAt &&
                              (wasUnreadable || !holdsTheSameKind(file, document));
     if (needsBackup) {

@@ -45,7 +45,7 @@ std::string documentElementOf(const VrelXmlDocument& document);
 
 /// Saves a document over a file that is rewritten as a whole. When the file is not empty, and `wasUnreadable`
 /// or it does not load as a document with the same element, it is first kept (`keepBackupOf`); without that
-/// copy nothing is saved.
+/// copy nothing is saved. Nor is anything saved where the file's status cannot be read.
 ///
 /// `knownAt` is the status at which the file was last seen to need no backup: read as a document with that
 /// element, saved, or kept. While the file still has it, it is not read again; a peer who has written the

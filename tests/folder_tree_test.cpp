@@ -446,6 +446,27 @@ TEST_F(FolderTree, EachUnusableFileIsKeptUnderANameOfItsOwnAndNeverThroughALink)
     EXPECT_EQ(outline(*root()), L"kept()");
 }
 
+/// A file whose status cannot be read may be one to keep: no save replaces it until it can be looked at.
+TEST_F(FolderTree, NoSaveReplacesAnUnusableFileWhoseStatusCannotBeRead) {
+    const VrelFilename list(VrelWorkingFolderConfig().getFilePath());
+    const std::pair<VrelFilename, std::function<bool()>> saves[] = {
+        {file, [&] { return folder(L"new") && tree.save(); }},
+        {list, [] { return VrelWorkingFolderConfig().save(); }},
+    };
+    for (const auto& [unusable, save] : saves) {
+        writeFile(unusable, "<Damaged");
+        tree.load(project, true);
+        {
+            const VrelOs::ScopedFault unseen(
+                {.call = VrelOs::FileCall::Status, .times = -1, .pathContains = unusable.leafName()});
+            EXPECT_FALSE(save()) << native(unusable);
+        }
+        EXPECT_EQ(contentOf(unusable), "<Damaged") << native(unusable);
+        EXPECT_TRUE(save()) << native(unusable);
+        EXPECT_EQ(contentOf(backupNameOf(unusable, 1)), "<Damaged") << native(unusable);
+    }
+}
+
 TEST_F(FolderTree, AFileOfAnotherShapeIsKeptBeforeItIsReplaced) {
     const VrelFilename backup(file.text() + L".bak");
     for (const auto& [bytes, isOurs] :

@@ -26,7 +26,8 @@ public:
     /// False when there is nothing to save, or the save fails; the edits are then still there to be saved,
     /// and the failure is logged with the file's path. A file that could not be read, or holds a document of
     /// another kind, is first kept beside itself under a backup name of its own (".bak" appended, then
-    /// ".2.bak" and so on, up to ten); where all are taken, it stays as it is and the save fails.
+    /// ".2.bak" and so on, up to ten); where all are taken, or the file's status cannot be read, it stays as
+    /// it is and the save fails.
     bool save();
 
     /// Created when it is missing.
