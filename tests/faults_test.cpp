@@ -128,6 +128,8 @@ TEST_F(Faults, EveryReloadReadsAFileThatTheLoadBeforeCouldNotRead) {
     const std::wstring road = fileOf(L"Road").text();
     const std::pair<const char*, VrelOs::InjectedFault> faults[] = {
         {"an I/O error", {.call = VrelOs::FileCall::OpenForRead, .times = -1, .pathContains = road}},
+        {"an I/O error once it was open",
+         {.call = VrelOs::FileCall::Read, .times = -1, .pathContains = road}},
         {"no file handles",
          {.call = VrelOs::FileCall::OpenForRead, .times = -1, .pathContains = road, .error = EMFILE}},
         {"no memory",

@@ -15,6 +15,7 @@ namespace VrelOs {
 
 enum class FileCall {
     OpenForRead,   ///< Opening a file to read it, drawings and project files alike.
+    Read,          ///< Reading from a file that is open.
     OpenForWrite,  ///< Creating or opening a file to write it, the temporary file of a save included.
     Write,
     Sync,

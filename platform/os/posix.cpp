@@ -46,6 +46,8 @@ bool File::write(std::string_view bytes) const {
 }
 
 std::optional<std::size_t> File::read(char* buffer, std::size_t size) const {
+    if (failsByInjection(FileCall::Read, m_faultPath))
+        return std::nullopt;
     const ssize_t count = TEMP_FAILURE_RETRY(::read(m_descriptor, buffer, size));
     return count < 0 ? std::nullopt : std::optional(static_cast<std::size_t>(count));
 }
