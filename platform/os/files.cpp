@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <iterator>
@@ -91,53 +92,69 @@ bool isAscii(std::string_view name) {
     return std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 /// The name as its twins share it: folded, as UTF-8. Most names of a folder are plain ASCII, which folds byte
 /// by byte without decoding, as `foldCase` folds it whatever the locale.
 std::string foldedName(std::string_view name) {
     if (!isAscii(name))
         return toUtf8(foldCase(fromUtf8(name)));
     std::string folded(name);
-    std::ranges::transform(folded, folded.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::ranges::transform(folded, folded.begin(), lowerAscii);
     return folded;
 }
 
-/// The names of one folder, found by the name that they fold to.
+/// Whether the name folds to the folded one, without a folded copy of a plain ASCII name.
+bool foldsTo(std::string_view name, std::string_view folded) {
+    if (!isAscii(name))
+        return foldedName(name) == folded;
+    return std::ranges::equal(name, folded, {}, lowerAscii);
+}
+
+/// The names of one folder, found by the name that they fold to. The first look walks them; a listing looked
+/// at again, as a run's are, gets an index of them.
 class Listing {
 public:
     explicit Listing(std::vector<posix::Entry> entries) {
-        m_spellings.reserve(entries.size());
-        for (posix::Entry& entry : entries) {
-            std::string folded = foldedName(entry.name);
-            m_spellings.emplace_back(std::move(folded), std::move(entry.name));
-        }
-        std::ranges::sort(m_spellings);
+        m_names.reserve(entries.size());
+        for (posix::Entry& entry : entries)
+            m_names.push_back(std::move(entry.name));
     }
 
     /// Those that fold to it, in name order.
     std::vector<std::string> spellingsOf(const std::string& folded) const {
         std::vector<std::string> names;
-        for (auto spelling = firstOf(folded); spelling != m_spellings.end() && spelling->first == folded;
-             ++spelling)
+        if (m_looks.fetch_add(1) == 0) {
+            std::ranges::copy_if(m_names, std::back_inserter(names),
+                                 [&](const std::string& name) { return foldsTo(name, folded); });
+            std::ranges::sort(names);
+            return names;
+        }
+        const std::vector<Spelling>& index = indexed();
+        for (auto spelling = std::ranges::lower_bound(index, folded, {}, &Spelling::first);
+             spelling != index.end() && spelling->first == folded; ++spelling)
             names.push_back(spelling->second);
         return names;
-    }
-
-    bool shows(const std::string& folded) const {
-        const auto first = firstOf(folded);
-        return first != m_spellings.end() && first->first == folded;
     }
 
 private:
     /// A name as it folds, and as it is listed.
     using Spelling = std::pair<std::string, std::string>;
 
-    std::vector<Spelling>::const_iterator firstOf(const std::string& folded) const {
-        return std::ranges::lower_bound(m_spellings, folded, {}, &Spelling::first);
+    const std::vector<Spelling>& indexed() const {
+        std::call_once(m_indexing, [this] {
+            m_index.reserve(m_names.size());
+            for (const std::string& name : m_names)
+                m_index.emplace_back(foldedName(name), name);
+            std::ranges::sort(m_index);
+        });
+        return m_index;
     }
 
-    std::vector<Spelling> m_spellings;
+    std::vector<std::string> m_names;
+    mutable std::atomic<int> m_looks = 0;
+    mutable std::once_flag m_indexing;
+    mutable std::vector<Spelling> m_index;
 };
 
 /// The listings that twin checks made while a `FolderListingsKept` lives.
@@ -156,16 +173,18 @@ KeptListings& keptListings() {
 /// `errno` set, when the folder cannot be listed.
 std::shared_ptr<const Listing> listingFor(const std::string& folder, const std::string& folded) {
     KeptListings& kept = keptListings();
+    std::shared_ptr<const Listing> listing;
     {
         const std::lock_guard lock(kept.mutex);
-        const auto listed = kept.byFolder.find(folder);
-        if (listed != kept.byFolder.end() && listed->second->shows(folded))
-            return listed->second;
+        if (const auto listed = kept.byFolder.find(folder); listed != kept.byFolder.end())
+            listing = listed->second;
     }
+    if (listing && !listing->spellingsOf(folded).empty())
+        return listing;
     std::optional<std::vector<posix::Entry>> entries = posix::list(folder.empty() ? "/" : folder);
     if (!entries)
         return nullptr;
-    auto listing = std::make_shared<const Listing>(std::move(*entries));
+    listing = std::make_shared<const Listing>(std::move(*entries));
     const std::lock_guard lock(kept.mutex);
     if (kept.keepers > 0)
         kept.byFolder.insert_or_assign(folder, listing);
