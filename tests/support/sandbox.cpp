@@ -1,12 +1,13 @@
 #include "tests/support/sandbox.h"
 
+#include <chrono>
 #include <csignal>
 #include <cwctype>
 #include <fstream>
-#include <thread>
 
 #include "platform/host/object.h"
 #include "platform/os/faults.h"
+#include "platform/os/files.h"
 #include "platform/os/native_path.h"
 
 void PrintTo(const VrelFilename& path, std::ostream* out) { *out << native(path); }
@@ -82,11 +83,14 @@ FullDisk::FullDisk() {
 FullDisk::~FullDisk() { setrlimit(RLIMIT_FSIZE, &m_before); }
 
 StandingFolder::StandingFolder(const VrelFilename& folder) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     VrelOs::freezeStatus(folder.text());
+    VrelOs::holdClockAt(VrelOs::nanosecondsNow() + std::chrono::nanoseconds(std::chrono::hours(1)).count());
 }
 
-StandingFolder::~StandingFolder() { VrelOs::clearInjectedFaults(); }
+StandingFolder::~StandingFolder() {
+    VrelOs::releaseClock();
+    VrelOs::clearInjectedFaults();
+}
 
 void FakeCloudDrive::fileClosed(const std::wstring& path) {
     if (onFileClosed)

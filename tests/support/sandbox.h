@@ -43,7 +43,7 @@ private:
 };
 
 /// While it lives, the folder's status stands still whatever is added to it, as a share's attribute cache
-/// leaves it, and its last change lies a while back, as an old project folder's does.
+/// leaves it, and the clock by which files settle stands an hour on, as for an old project folder.
 class StandingFolder {
 public:
     explicit StandingFolder(const VrelFilename& folder);
