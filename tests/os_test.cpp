@@ -183,6 +183,21 @@ TEST_F(Files, ASaveKeepsPermissionsAndLinks) {
     EXPECT_EQ(fs::status(native(at(L"file"))).permissions(), fs::perms(0640));
 }
 
+TEST_F(Files, ASaveReplacesNothingWhoseStatusCannotBeRead) {
+    writeFile(at(L"read-only.txt"), "old");
+    setReadOnly(at(L"read-only.txt"));
+    writeFile(at(L"target.txt"), "old");
+    fs::create_symlink("target.txt", native(at(L"linked.txt")));
+    for (const wchar_t* const name : {L"read-only.txt", L"linked.txt"}) {
+        const ScopedFault unseen({.call = FileCall::Status, .times = -1, .pathContains = name});
+        EXPECT_NE(saveFile(at(name).text(), "new"), SaveResult::Saved) << name;
+        EXPECT_NE(replaceFile(at(name).text(), "new"), SaveResult::Saved) << name;
+    }
+    EXPECT_EQ(contentOf(at(L"read-only.txt")), "old");
+    EXPECT_TRUE(fs::is_symlink(native(at(L"linked.txt"))));
+    EXPECT_EQ(contentOf(at(L"target.txt")), "old");
+}
+
 TEST_F(Files, ASaveLooksOnceAtTheNameItReplaces) {
     writeFile(at(L"target.xml"), "old");
     fs::create_symlink("target.xml", native(at(L"link.xml")));

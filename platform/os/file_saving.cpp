@@ -37,16 +37,27 @@ struct SaveTarget {
     std::optional<posix::Status> old;  ///< Of the file that is replaced; nothing where there is none.
 };
 
-/// The file that a save replaces: the one behind a link that it follows. Nothing for a link that it refuses.
-/// A name that is no link tells the status of its file at once.
+/// Whether a status call told what stands at its name, nothing included: one that failed otherwise may have
+/// missed a read-only file or a link.
+bool toldWhatStands(const std::optional<posix::Status>& status) { return status || errno == ENOENT; }
+
+/// The file that a save replaces: the one behind a link that it follows. Nothing, with `errno` set, for a
+/// link that it refuses, and where the name or the file behind it cannot be looked at. A name that is no link
+/// tells the status of its file at once.
 std::optional<SaveTarget> targetOf(const std::string& path, AtLink atLink) {
     auto link = posix::linkStatus(path);
+    if (!toldWhatStands(link))
+        return std::nullopt;
     if (!link || !S_ISLNK(link->st_mode))
         return SaveTarget{path, link};
-    if (atLink == AtLink::Refuse)
+    if (atLink == AtLink::Refuse) {
+        errno = ELOOP;  // As a link that is not to be followed is refused by `open`.
         return std::nullopt;
+    }
     std::string behind = toUtf8(canonicalPath(fromUtf8(path)));
     auto old = posix::status(behind);
+    if (!toldWhatStands(old))
+        return std::nullopt;
     return SaveTarget{std::move(behind), old};
 }
 
@@ -131,7 +142,7 @@ SaveResult saveNative(const std::string& path, const ContentWriter& writeContent
                       AtLink atLink = AtLink::Follow, FileStatus* savedAs = nullptr) {
     const std::optional<SaveTarget> behind = targetOf(path, atLink);
     if (!behind)
-        return SaveResult::Failed;
+        return failureOf(errno);
     const auto& [target, old] = *behind;
     if (old && !S_ISREG(old->st_mode))
         return SaveResult::Failed;

@@ -87,8 +87,9 @@ bool readFileInPieces(std::wstring_view path, std::size_t pieceSize,
 enum class SaveResult { Saved, AccessDenied, Failed };
 
 /// All or nothing: a reader finds the old content or the new, whenever the process ends. The permissions of
-/// an existing file are kept, and a read-only one is refused. A save that succeeds removes the temporary
-/// files that killed saves left in the folder, once they are an hour older than the file it saved.
+/// an existing file are kept, and a read-only one is refused, as is a name whose status cannot be read. A
+/// save that succeeds removes the temporary files that killed saves left in the folder, once they are an hour
+/// older than the file it saved.
 SaveResult saveFile(std::wstring_view path, std::string_view bytes);
 
 /// Like `saveFile`, for a file of a fixed name or a drawing: a file whose name differs only in case is the
