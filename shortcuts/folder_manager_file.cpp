@@ -292,7 +292,8 @@ void VrelDataShortcutFolderManager::setAsideUnsavedEdits() {
         older != m_unsavedTreesOfOtherProjects.end())
         m_unsavedTreesOfOtherProjects.erase(older);
     m_unsavedTreesOfOtherProjects.emplace(
-        m_projectFolder, UnsavedTrees{std::exchange(m_rootFolders, {}), m_filePath, m_fileUnreadable});
+        m_projectFolder,
+        UnsavedTrees{std::exchange(m_rootFolders, {}), m_filePath, m_fileUnreadable, m_fileKnownAt});
 }
 
 bool VrelDataShortcutFolderManager::takeUpUnsavedEdits(const VrelFilename& projectFolder) {
@@ -304,6 +305,7 @@ bool VrelDataShortcutFolderManager::takeUpUnsavedEdits(const VrelFilename& proje
     m_projectFolder = projectFolder;
     m_filePath = unsaved.filePath;
     m_fileUnreadable = unsaved.fileUnreadable;
+    m_fileKnownAt = unsaved.fileKnownAt;
     m_dirty = true;
     m_unsavedTreesOfOtherProjects.erase(found);
     refileEntries();

@@ -500,7 +500,9 @@ TEST_F(FolderTree, ASaveReadsTheFileItReplacesOnlyWhereItsStatusHasChanged) {
         EXPECT_EQ(opensBySave(), 0) << bytes;
     }
 
-    // An unreadable file that a failed save has kept already is not kept again.
+    // An unreadable file that a failed save has kept already is not kept again, nor when its edits, set aside
+    // at a switch, are taken up again.
+    const VrelFilename other = makeProject(work + L"P2");
     fs::remove(native(backupNameOf(file, 1)));
     writeFile(file, "<Damaged");
     EXPECT_FALSE(tree.load(project, true));
@@ -509,8 +511,10 @@ TEST_F(FolderTree, ASaveReadsTheFileItReplacesOnlyWhereItsStatusHasChanged) {
             {.call = VrelOs::FileCall::Rename, .times = -1, .pathContains = L"ShortcutsFolders"});
         EXPECT_FALSE(folder(L"unsaved") && tree.save());
         EXPECT_FALSE(tree.save());
+        ASSERT_TRUE(manager.setActiveProject(other, L"", L""));
     }
-    EXPECT_TRUE(tree.save());
+    ASSERT_TRUE(manager.setActiveProject(project, L"", L""));
+    EXPECT_THAT(contentOf(file), HasSubstr("unsaved"));
     EXPECT_EQ(contentOf(backupNameOf(file, 1)), "<Damaged");
     EXPECT_FALSE(backupNameOf(file, 2).exists());
 }

@@ -87,6 +87,7 @@ private:
         RootFolders roots;
         VrelFilename filePath;
         bool fileUnreadable = false;
+        std::optional<VrelOs::FileStatus> fileKnownAt;
     };
 
     VREL_INTERNAL void forgetTrees();
