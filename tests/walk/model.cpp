@@ -48,12 +48,16 @@ bool Model::isParent(int object) const {
     });
 }
 
+bool equalsWithoutCase(std::wstring_view a, std::wstring_view b) {
+    return std::ranges::equal(a, b,
+                              [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+}
+
 bool Model::hasTwin(int drawing) const {
     const std::wstring& path = m_drawings.at(drawing).path;
     return std::ranges::any_of(m_drawings, [&](const ModelDrawing& other) {
         return other.reach != Reachability::RenamedAway && other.path != path &&
-               std::ranges::equal(other.path, path,
-                                  [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
+               equalsWithoutCase(other.path, path);
     });
 }
 

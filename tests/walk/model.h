@@ -16,6 +16,8 @@ namespace Walk {
 /// A path as it stands once its spelling is undone: single forward separators, none at the end, and no "."
 /// or "x/..".
 std::wstring plainPath(std::wstring_view path);
+/// The store finds the shortcuts of a drawing by its path compared so, as the host's file system would.
+bool equalsWithoutCase(std::wstring_view a, std::wstring_view b);
 
 enum class ObjectKind {
     Alignment,

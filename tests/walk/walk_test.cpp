@@ -223,6 +223,7 @@ private:
     void addDrawing(int project, const std::wstring& leaf, bool consumer) {
         // The same leaves in every project, so that a drawing of one lies where a copy of another's would.
         m_drawings.push_back(std::make_unique<Drawing>(m_projects[project] + (leaf + L".drawing")));
+        m_pathsUsed.insert(m_drawings.back()->file.text());
         m_model.addDrawing(
             {.path = m_drawings.back()->file.text(), .project = project, .consumer = consumer});
     }
@@ -387,7 +388,8 @@ private:
     /// References, by drawing and handle, that follow another source than their shortcut's: taken along by a
     /// repair through the drawing's memory, or made by a synchronisation for a corridor.
     std::set<std::pair<int, ZkDbHandle>> m_apart;
-    std::set<int> m_stale;  ///< Drawings moved on disk while the user had them open.
+    std::set<int> m_stale;               ///< Drawings moved on disk while the user had them open.
+    std::set<std::wstring> m_pathsUsed;  ///< Where drawings have been, such as shortcuts may still name.
     int m_names = 0;
     std::map<int, std::string> m_damagedBytes;
     std::unique_ptr<VrelOs::ScopedFault> m_fault;
@@ -632,8 +634,10 @@ void World::synchronize(const Step& step) {
             continue;
         // One made before its object was erased and drawn again keeps the old handle, and may fail, when the
         // run says so.
-        if (key.getHandle() != object.handle && !answered)
+        if (key.getHandle() != object.handle && !answered) {
+            allCanBe = false;
             continue;
+        }
         // One that its shortcut does not describe, as a drawing outside a copy that its repair passed by,
         // follows its own key.
         const auto own = std::ranges::find_if(m_model.objects(), [&](const ModelObject& candidate) {
@@ -695,8 +699,14 @@ void World::repairReference(const Step& step) {
     const auto reference = pick(working().references(), step.a);
     if (!reference)
         return;
-    const auto source = pick(sources(/*onlineOnly=*/false), step.b);
-    m_user.drawing = step.b % 2 ? VrelFilename(m_model.drawing(*source).path) : VrelFilename();
+    // Asked for the source drawing, the user names none, one at random, or where the drawing of the object
+    // that the reference's shortcut names went.
+    const auto source = pick(sources(/*onlineOnly=*/false), step.b / 4);
+    m_user.drawing = step.b % 4 == 1 ? VrelFilename(m_model.drawing(*source).path) : VrelFilename();
+    const auto& known = m_model.shortcuts(m_active);
+    if (const auto shortcut = known.find(Entity(*reference)->getReferenceKey()->getRecordedPath());
+        step.b % 4 >= 2 && shortcut != known.end())
+        m_user.drawing = VrelFilename(m_model.drawing(m_model.object(shortcut->second.object).drawing).path);
     m_user.repairsOthers = step.c % 2;
     m_user.confirms = (step.c >> 1) % 2;
     std::map<ZkDbHandle, VrelDataShortcutKey> before;
@@ -711,6 +721,13 @@ void World::repairReference(const Step& step) {
         if (key && !isReachable(key->getSourceDrawingPath(), key->getHandle()))
             diverge("repair true without source",
                     text(entity->name()) + " from " + text(key->getSourceDrawingPath()));
+        // One that followed its shortcut in the project then carries its key, current.
+        const auto pair = key ? storedByRecordedPath(key->getRecordedPath()) : std::nullopt;
+        if (pair && m_inStep.contains(reference->handle()) &&
+            (!sameSource(*key, *pair->getKey()) || !key->isCurrent()))
+            diverge("repair true while the reference does not follow its shortcut",
+                    text(entity->name()) + " from " + text(key->getSourceDrawingPath()) +
+                        ", its shortcut's " + text(pair->getSourceDrawingPath()));
     }
     learnRepairs("repaired reference");
 }
@@ -920,6 +937,19 @@ void World::move(const Step& step) {
     const VrelFilename& project = m_projects[model.project];
     const std::wstring leaf = L"drawing" + std::to_wstring(++m_names) + L".drawing";
     VrelFilename to = step.b % 2 ? project + L"moved" + leaf : project + leaf;
+    // Now and then into a folder under the name it has, or to where a drawing of another project lies in
+    // that project.
+    VrelFilename kept = project + L"Design" + VrelFilename(model.path).leafName();
+    if (const auto other = pick(sources(/*onlineOnly=*/false), step.c / 4); other && step.b % 4 == 3) {
+        const ModelDrawing& there = m_model.drawing(*other);
+        const std::wstring& folder = m_projects[there.project].text();
+        if (there.project != model.project && there.path.starts_with(folder + L'/'))
+            kept = VrelFilename(project.text() + there.path.substr(folder.size()));
+    }
+    if (step.b % 4 >= 2 && std::ranges::none_of(m_model.drawings(), [&](const ModelDrawing& other) {
+            return VrelOs::equalsNoCase(other.path, kept.text());
+        }))
+        to = kept;
     // Now and then into a folder whose name another folder of the project has in other letter case.
     if (m_features.twins && step.c % 3 == 0) {
         const VrelFilename twin = project + (step.c % 2 ? L"Design" : L"DESIGN") + L"road.drawing";
@@ -927,6 +957,17 @@ void World::move(const Step& step) {
                                  [&](const ModelDrawing& other) { return other.path == twin.text(); }))
             to = twin;
     }
+    // The host takes a path that differs only in case for the same file, so no drawing goes where another
+    // was, spelled otherwise, unless that one is there still: then the two are twins.
+    const auto elsewhereOnce = [&](const std::wstring& path) {
+        return path != to.text() && equalsWithoutCase(path, to.text()) &&
+               std::ranges::none_of(m_model.drawings(), [&](const ModelDrawing& other) {
+                   return &other != &model && other.path == path && other.reach != Reachability::RenamedAway;
+               });
+    };
+    if (std::ranges::any_of(m_pathsUsed, elsewhereOnce))
+        to = project + leaf;
+    m_pathsUsed.insert(to.text());
     const VrelFilename from(std::exchange(model.path, to.text()));
     trace("move " + text(from.text()) + " to " + text(to.text()) +
           (m_model.hasTwin(*drawing) ? ", a twin" : ""));
@@ -1016,7 +1057,7 @@ void World::removeDrawing(const Step& step) {
     if (!m_manager.removeDrawingShortcuts(spell(path, step.b, /*folder=*/false)))
         diverge("removal answer", "false for " + text(spell(path, step.b, /*folder=*/false)));
     std::erase_if(m_model.shortcuts(m_active),
-                  [&](const auto& entry) { return entry.second.sourcePath == path; });
+                  [&](const auto& entry) { return equalsWithoutCase(entry.second.sourcePath, path); });
 }
 
 /// An update that would give a shortcut another type's class answers false and leaves the shortcut and its
@@ -1115,15 +1156,21 @@ void World::copyProject(int project) {
     std::map<int, int> objects;
     const int drawingCount = static_cast<int>(m_model.drawings().size());
     for (int i = 0; i < drawingCount; ++i) {
+        if (m_model.drawing(i).project == project)
+            inMemory(i).save();
+    }
+    fs::copy(native(m_projects[project]), native(copy), fs::copy_options::recursive);
+    for (int i = 0; i < drawingCount; ++i) {
         const ModelDrawing original = m_model.drawing(i);
         if (original.project != project)
             continue;
-        inMemory(i).save();
         const std::wstring path = copy.text() + original.path.substr(from.size());
-        m_drawings.push_back(std::make_unique<Drawing>(VrelFilename(path)));
-        m_drawings.back()->close();
+        m_drawings.push_back(std::make_unique<Drawing>(VrelFilename(path), Drawing::OnDisk{}));
+        if (!m_drawings.back()->wasRead())
+            diverge("copied drawing does not open", text(path));
         const int copied =
             m_model.addDrawing({.path = path, .project = copyIndex, .consumer = original.consumer});
+        m_pathsUsed.insert(path);
         if (m_associated.contains(i))
             m_associated.insert(copied);
         for (const auto& [drawing, handle] : std::set(m_apart)) {
@@ -1143,10 +1190,6 @@ void World::copyProject(int project) {
         for (int& parent : m_model.object(twin).parents)
             parent = objects.at(parent);
     }
-    fs::copy(native(m_projects[project]), native(copy),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    for (int i = drawingCount; i < static_cast<int>(m_drawings.size()); ++i)
-        m_drawings[i]->reopen();
     m_projects.push_back(copy);
     m_originalOf[copyIndex] = project;
     m_model.shortcuts(copyIndex) = m_model.shortcuts(project);
@@ -1187,6 +1230,8 @@ void World::saveState(const fs::path& folder, const std::vector<Step>& steps, in
         out << L"copied\t" << copied << L'\n';
     for (const int associated : m_associated)
         out << L"associated\t" << associated << L'\n';
+    for (const std::wstring& path : m_pathsUsed)
+        out << L"used\t" << path << L'\n';
     for (const auto& [copy, original] : m_originalOf)
         out << L"original\t" << copy << L'\t' << original << L'\n';
     for (const auto& [drawing, handle] : m_apart)
@@ -1246,6 +1291,8 @@ World::World(const std::vector<std::vector<std::wstring>>& state, User& user)
             m_names = number(1);
         } else if (name == L"spellings") {
             m_spellings = static_cast<std::uint32_t>(std::stoull(fields.at(1)));
+        } else if (name == L"used") {
+            m_pathsUsed.insert(fields.at(1));
         } else if (name == L"associated") {
             m_associated.insert(number(1));
         } else if (name == L"copied") {
@@ -1381,8 +1428,9 @@ void World::checkQueries() {
         VrelShortcutList found;
         m_manager.getDataShortcuts(found, spell(path, ++m_spellings, /*folder=*/false), 0);
         VrelShortcutList expected = all;
-        std::erase_if(expected,
-                      [&](const VrelShortcutPair& pair) { return pair.getSourceDrawingPath() != path; });
+        std::erase_if(expected, [&](const VrelShortcutPair& pair) {
+            return !equalsWithoutCase(pair.getSourceDrawingPath(), path);
+        });
         if (recordedPaths(found) != recordedPaths(expected))
             diverge("query by drawing", text(path));
     }
@@ -1493,7 +1541,17 @@ protected:
     WalkFixture() { installCallbacks(); }
 };
 
-class WalkTest : public WalkFixture, public WithParamInterface<std::uint32_t> {
+/// A seed and how many of its steps to walk.
+struct SeedWalk {
+    std::uint32_t seed = 0;
+    int steps = 0;
+};
+
+void PrintTo(const SeedWalk& walk, std::ostream* out) {
+    *out << walk.seed << " for " << walk.steps << " steps";
+}
+
+class WalkTest : public WalkFixture, public WithParamInterface<SeedWalk> {
 protected:
     Outcome walk(const std::vector<Step>& steps) {
         World world(at(L"run" + std::to_wstring(++m_runs)), m_features, user);
@@ -1556,8 +1614,8 @@ int fromEnvironment(const char* name, int otherwise) {
 }
 
 TEST_P(WalkTest, KeepsToTheModel) {
-    const std::uint32_t seed = GetParam();
-    const std::vector<Step> steps = stepsOf(seed, fromEnvironment("WALK_STEPS", 200));
+    const std::uint32_t seed = GetParam().seed;
+    const std::vector<Step> steps = stepsOf(seed, fromEnvironment("WALK_STEPS", GetParam().steps));
     m_features = featuresOf(seed);
     const Outcome outcome = walk(steps);
     if (outcome.failedAt < 0)
@@ -1576,14 +1634,23 @@ TEST_P(WalkTest, KeepsToTheModel) {
     ADD_FAILURE() << report.str();
 }
 
-std::vector<std::uint32_t> seeds() {
+std::vector<SeedWalk> seeds() {
+    constexpr int kSteps = 200;
     const int count = fromEnvironment("WALK_SEEDS", 0);
-    // Among them folder twins (1, 3, 43, 51), objects drawn again (1, 3, 33, 51, 117), type changes refused
-    // (51, 117) and new processes of this program (3, 33, 51, 54, 117).
-    if (count == 0)
-        return {1, 3, 5, 33, 43, 51, 54, 117};
-    std::vector<std::uint32_t> all(count);
-    std::iota(all.begin(), all.end(), fromEnvironment("WALK_FIRST_SEED", 1));
+    if (count == 0) {
+        // Whole walks, among them folder twins (1, 3, 43, 51), objects drawn again (1, 3, 33, 51, 117), type
+        // changes refused (51, 117) and new processes of this program (3, 33, 51, 54, 117). Then the
+        // shortest walks that went wrong before the module was mended, each as far as it went wrong: a
+        // project first activated under an odd spelling (229), a project's id looked up under other
+        // spellings (10), a drawing's shortcuts found under other spellings (89), a drawing beside a twin
+        // among its folders (84), and an update that would change a shortcut's type (126).
+        return {{1, kSteps},  {3, kSteps},  {5, kSteps},   {33, kSteps}, {43, kSteps},
+                {51, kSteps}, {54, kSteps}, {117, kSteps}, {229, 27},    {10, 1},
+                {89, 4},      {84, 113},    {126, 28}};
+    }
+    std::vector<SeedWalk> all;
+    for (int i = 0; i < count; ++i)
+        all.push_back({static_cast<std::uint32_t>(fromEnvironment("WALK_FIRST_SEED", 1) + i), kSteps});
     return all;
 }
 
