@@ -38,31 +38,32 @@ struct VrelShortcutReadResult {
     /// Of the file as it was opened, and whether it had settled, both taken before it was read so that a
     /// later write shows in them.
     std::uint64_t signature = 0;
+    std::uint64_t place = 0;
     bool settled = false;
     /// Whether the file was read to its end, whatever it held. A read that failed (no file handles, no
     /// memory, an I/O error) may well succeed later, with the file as it stands.
     bool read = false;
+    /// What the last load read from the file, where it is to be taken so, unread; once taken, what this
+    /// load notes of it.
+    VrelLoadRecord::File* earlier = nullptr;
+    VrelLoadRecord::File* noted = nullptr;
 };
+
+/// Of a listed file: its path and the folder's type.
+std::uint64_t placeOf(const VrelFilename& file, std::int32_t type) {
+    return Digest().add(file.text()).add(static_cast<std::uint64_t>(type)).value();
+}
 
 /// Of a listed file: its path, the folder's type and the file's status (size, file number and change time in
 /// nanoseconds, which every write and every rename over it moves on).
 std::uint64_t signatureOf(const VrelFilename& file, std::int32_t type, const VrelOs::FileStatus& status) {
     return Digest()
-        .add(file.text())
-        .add(static_cast<std::uint64_t>(type))
+        .add(placeOf(file, type))
         .add(static_cast<std::uint64_t>(status.kind))
         .add(status.size)
         .add(status.fileNumber)
         .add(static_cast<std::uint64_t>(status.changeTime))
         .value();
-}
-
-/// Every file listed, in order, by its signature.
-std::uint64_t digestOfFiles(const std::vector<std::uint64_t>& signatures) {
-    Digest digest;
-    for (const std::uint64_t signature : signatures)
-        digest.add(signature);
-    return digest.add(signatures.size()).value();
 }
 
 /// Every field of one pair. A field added to the key or the value belongs here too, or a refresh may keep a
@@ -109,31 +110,18 @@ std::uint64_t digestOfPair(const VrelShortcutPair& pair) {
     return digest.value();
 }
 
-/// Every field of every stored pair, in the store's order. The pairs are taken in parts of a fixed length,
-/// in parallel.
-std::uint64_t digestOfContent(const VrelShortcutPairContainer& shortcuts, const Throttle& throttle) {
-    constexpr std::size_t kPairsPerPart = 2048;
-    std::vector<const VrelShortcutPair*> pairs;
-    pairs.reserve(shortcuts.size());
-    for (const VrelShortcutPair& pair : shortcuts)
-        pairs.push_back(&pair);
-    std::vector<std::uint64_t> parts((pairs.size() + kPairsPerPart - 1) / kPairsPerPart);
-    throttle.forEach(parts.size(), [&](std::size_t part) {
-        Digest digest;
-        for (std::size_t i = part * kPairsPerPart; i < std::min(pairs.size(), (part + 1) * kPairsPerPart);
-             ++i)
-            digest.add(digestOfPair(*pairs[i]));
-        parts[part] = digest.value();
+/// Notes, of each file that gave a shortcut, a digest of every field of that shortcut as the load left it.
+void noteContents(std::vector<VrelLoadRecord::File>& files, const Throttle& throttle) {
+    throttle.forEach(files.size(), [&files](std::size_t i) {
+        if (files[i].ok)
+            files[i].content = digestOfPair(files[i].pair);
     });
-    Digest digest;
-    for (const std::uint64_t part : parts)
-        digest.add(part);
-    return digest.add(pairs.size()).value();
 }
 
 /// Takes the signature of a listed file, and whether it had settled by `since`.
 void signListedFile(VrelShortcutReadResult& result, const VrelFilename& file,
                     const VrelOs::FileStatus& status, std::int64_t since) {
+    result.place = placeOf(file, result.type);
     result.signature = signatureOf(file, result.type, status);
     result.settled = hasSettled(status, since);
 }
@@ -184,26 +172,6 @@ std::vector<VrelShortcutReadResult> resultsFor(ShortcutFolderListing& listing) {
             results.push_back({&listing.folders[i].second, std::move(name), listing.folders[i].first});
     }
     return results;
-}
-
-/// The signatures of the files that a load would list, in its order; nothing when a folder cannot be listed.
-std::optional<std::vector<std::uint64_t>> signShortcutFiles(const VrelFilename& shortcutsFolder,
-                                                            const Throttle& throttle) {
-    const ShortcutFolderListing listing(shortcutsFolder, throttle);
-    if (!listing.listedAll)
-        return std::nullopt;
-    std::vector<std::pair<std::size_t, const std::wstring*>> files;  // Each name with its folder.
-    for (std::size_t i = 0; i < listing.folders.size(); ++i) {
-        for (const std::wstring& name : listing.names[i])
-            files.emplace_back(i, &name);
-    }
-    std::vector<std::uint64_t> signatures(files.size());
-    throttle.forEach(files.size(), [&](std::size_t i) {
-        const auto& [type, folder] = listing.folders[files[i].first];
-        const VrelFilename file = folder + *files[i].second;
-        signatures[i] = signatureOf(file, type, VrelOs::fileStatus(file.text()));
-    });
-    return signatures;
 }
 
 /// A copy dropped into the folder of another type must not hide the shortcut where it belongs.
@@ -362,14 +330,16 @@ bool resolveAsRecorded(const std::vector<VrelLoadRecord::Drawing>& record, const
     });
 }
 
-void linkToParentAlignment(VrelDataShortcutValue& value, const Alignments& alignments) {
+/// Answers whether it linked the value, replacing its parent's drawing path and handle.
+bool linkToParentAlignment(VrelDataShortcutValue& value, const Alignments& alignments) {
     if (value.getParentShortcutId().empty() || value.getParentDrawingPath().empty())
-        return;
+        return false;
     const auto parent = alignments.find(value.getParentShortcutId());
     if (parent == alignments.end())
-        return;
+        return false;
     value.setParentDrawingPath(parent->second.getKey()->sharedSourceDrawingPath());
     value.setParentHandle(parent->second.getHandle());
+    return true;
 }
 
 /// Gives the pair the drawing's resolved path, held once for all its shortcuts, and its lookup path where
@@ -381,7 +351,7 @@ void shareDrawingPaths(const VrelShortcutPair& pair, const VrelSourceDrawingInfo
         pair.getKey()->setRelativeSourcePath(drawing.sharedLookupPath);
 }
 
-/// Moves the pairs out of the results.
+/// Moves the pairs out of the results, noting in the record each pair and what the merge replaced in it.
 VrelShortcutList merge(std::vector<VrelShortcutReadResult>& results) {
     VrelShortcutList pairs;
     pairs.reserve(results.size());
@@ -390,15 +360,97 @@ VrelShortcutList merge(std::vector<VrelShortcutReadResult>& results) {
         const std::int32_t type = result.type;
         VrelShortcutPair& pair = result.pair;
         const VrelSourceDrawingInfo& drawing = *result.drawing;
-        setPairCurrent(pair, drawing.exists && pair.getValue()->isAvailable());
+        VrelDataShortcutValue& value = *pair.getValue();
+        const VrelLoadRecord::File::Unmerged stated{pair.sharedSourceDrawingPath(), /*linked=*/false,
+                                                    value.sharedParentDrawingPath(), value.getParentHandle()};
+        setPairCurrent(pair, drawing.exists && value.isAvailable());
         shareDrawingPaths(pair, drawing);
         if (type == kTypeAlignment && pair.getClassName().starts_with(kVrelDbAlignment))
             alignments.try_emplace(pair.getKey()->getShortcutId(), pair);
-        if (hasParentAlignment(type))
-            linkToParentAlignment(*pair.getValue(), alignments);
+        const bool linked = hasParentAlignment(type) && linkToParentAlignment(value, alignments);
+        const bool restated = stated.statedPath.text() != drawing.fullPath;
+        if (restated || linked) {
+            result.noted->unmerged = std::make_unique<VrelLoadRecord::File::Unmerged>(stated);
+            result.noted->unmerged->linked = linked;
+            if (!restated)
+                result.noted->unmerged->statedPath = {};
+        }
+        result.noted->pair = pair;
         pairs.push_back(std::move(pair));
     }
     return pairs;
+}
+
+/// Takes every listed file whose signature is the one the last load noted, where that load could trust it,
+/// as the last load read it, unless its shortcut has been changed in memory since: one status call each. A
+/// file that the last load did not note so is left to be read, unseen.
+void takeUnchangedFiles(std::vector<VrelShortcutReadResult>& results, VrelLoadRecord& last,
+                        const Throttle& throttle, std::int64_t listed) {
+    std::unordered_map<std::uint64_t, VrelLoadRecord::File*> byPlace;
+    for (VrelLoadRecord::File& file : last.files) {
+        if (file.reusable)
+            byPlace.emplace(file.place, &file);
+    }
+    throttle.forEach(results.size(), [&](std::size_t i) {
+        VrelShortcutReadResult& result = results[i];
+        const VrelFilename file = *result.folder + result.name;
+        const auto earlier = byPlace.find(placeOf(file, result.type));
+        if (earlier == byPlace.end())
+            return;
+        VrelLoadRecord::File& noted = *earlier->second;
+        signListedFile(result, file, VrelOs::fileStatus(file.text()), listed);
+        if (result.signature != noted.signature || (noted.ok && digestOfPair(noted.pair) != noted.content))
+            return;
+        // It had settled then and is the same now, so it has settled still.
+        result.settled = true;
+        result.read = true;
+        result.ok = noted.ok;
+        result.earlier = &noted;
+    });
+}
+
+/// Whether every listed file is taken as the last load read it, in the order that load listed them.
+bool takesEveryFileAsNoted(const std::vector<VrelShortcutReadResult>& results, const VrelLoadRecord& last) {
+    return results.size() == last.files.size() &&
+           std::ranges::equal(results, last.files,
+                              [](const VrelShortcutReadResult& result, const VrelLoadRecord::File& file) {
+                                  return result.earlier == &file;
+                              });
+}
+
+/// Puts back what the last load's merge replaced in the shortcut of a file taken as it read it, so that this
+/// load's merge starts from what the file states.
+void takeAsNoted(VrelShortcutReadResult& result, SharedSpellings& spellings) {
+    const VrelLoadRecord::File& noted = *std::exchange(result.earlier, nullptr);
+    result.name.clear();
+    if (!result.ok)
+        return;
+    result.pair = noted.pair;
+    if (const VrelLoadRecord::File::Unmerged* const unmerged = noted.unmerged.get()) {
+        VrelDataShortcutValue& value = *result.pair.getValue();
+        if (!unmerged->statedPath.text().empty()) {
+            result.pair.getKey()->setSourceDrawingPath(unmerged->statedPath);
+            value.setSourceDrawingPath(unmerged->statedPath);
+        }
+        if (unmerged->linked) {
+            value.setParentDrawingPath(unmerged->parentDrawingPath);
+            value.setParentHandle(unmerged->parentHandle);
+        }
+    }
+    spellings.shareDrawingPaths(result.pair);
+}
+
+/// Notes every listed file in the record, in the order of listing, and points each result to its note.
+void noteFiles(std::vector<VrelShortcutReadResult>& results, std::vector<VrelLoadRecord::File>& files) {
+    files.resize(results.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const VrelShortcutReadResult& result = results[i];
+        files[i].signature = result.signature;
+        files[i].place = result.place;
+        files[i].reusable = result.read && result.settled;
+        files[i].ok = result.ok;
+        results[i].noted = &files[i];
+    }
 }
 
 /// The background load that runs on this thread, seen from the store's calls in its `onLoadFinished`. Those
@@ -431,54 +483,51 @@ bool runLogged(const std::function<void()>& action, const std::wstring& failure)
 
 }  // namespace
 
-VrelShortcutList VrelDataObjectFiler::readShortcutFolder(VrelLoadRecord& record) const {
+std::optional<VrelShortcutList> VrelDataObjectFiler::readShortcutFolder(
+    VrelLoadRecord& record, std::unique_ptr<VrelLoadRecord>& last,
+    const std::function<void()>& beforeReading) const {
     const VrelFilename folder = shortcutsFolderOf(m_projectPath);
-    if (!folder.exists())
-        return {};
+    if (!folder.exists()) {
+        last.reset();
+        beforeReading();
+        return VrelShortcutList();
+    }
     const VrelTraceScope trace(L"readShortcutFolder");
     const bool onCloud = VrelDataSharingUtils::isCloudDriveItem(folder);
+    // A load tells the cloud-drive tool of every file it reads, so there it reads them all.
+    if (onCloud || (last && last->projectFolder != m_projectPath.text()))
+        last.reset();
+    // With nothing to take from a last load, the store lets go of what it holds before anything is listed.
+    if (!last)
+        beforeReading();
     const Throttle throttle;
+    const VrelFilename base = VrelDataSharingUtils::getParentFolder(m_projectPath);
 
     const std::int64_t listed = nanosecondsNow();
     ShortcutFolderListing listing(folder, throttle);  // The results point into it.
     std::vector<VrelShortcutReadResult> results = resultsFor(listing);
+    if (last) {
+        takeUnchangedFiles(results, *last, throttle, listed);
+        if (takesEveryFileAsNoted(results, *last) && last->storeChanges == m_shortcuts->changeCount() &&
+            resolveAsRecorded(last->drawings, base, throttle))
+            return std::nullopt;
+        beforeReading();
+    }
     SharedSpellings spellings;
     throttle.forEach(results.size(), [&](std::size_t i) {
-        readShortcutFileTask(*this, onCloud, listed, spellings, results[i]);
+        if (results[i].earlier)
+            takeAsNoted(results[i], spellings);
+        else
+            readShortcutFileTask(*this, onCloud, listed, spellings, results[i]);
     });
-    std::vector<std::uint64_t> signatures;
-    signatures.reserve(results.size());
-    for (const VrelShortcutReadResult& result : results)
-        signatures.push_back(result.signature);
-    record.files = digestOfFiles(signatures);
-    record.trusted =
-        listing.listedAll && std::ranges::all_of(results, [](const VrelShortcutReadResult& result) {
-            return result.read && result.settled;
-        });
+    last.reset();
+    noteFiles(results, record.files);
     std::erase_if(results, [](const VrelShortcutReadResult& result) { return !result.ok; });
     const SourceDrawings drawings =  // The results point into it.
-        resolveSourceDrawings(results, VrelDataSharingUtils::getParentFolder(m_projectPath), throttle,
-                              record.drawings);
-    return merge(results);
-}
-
-bool VrelDataObjectFiler::isLastLoadUnchanged() const {
-    const VrelLoadRecord* const last = m_lastLoad.get();
-    if (!last || !last->trusted || last->projectFolder != m_projectPath.text() ||
-        last->storeChanges != m_shortcuts->changeCount())
-        return false;
-    // A load tells the cloud-drive tool of every file it read.
-    const VrelFilename folder = shortcutsFolderOf(m_projectPath);
-    if (!folder.exists() || VrelDataSharingUtils::isCloudDriveItem(folder))
-        return false;
-
-    const Throttle throttle;
-    // Signatures that had settled then and are the same now have settled still.
-    const auto signatures = signShortcutFiles(folder, throttle);
-    return signatures && digestOfFiles(*signatures) == last->files &&
-           resolveAsRecorded(last->drawings, VrelDataSharingUtils::getParentFolder(m_projectPath),
-                             throttle) &&
-           digestOfContent(*m_shortcuts, throttle) == last->content;
+        resolveSourceDrawings(results, base, throttle, record.drawings);
+    VrelShortcutList pairs = merge(results);
+    noteContents(record.files, throttle);
+    return pairs;
 }
 
 void VrelDataObjectFiler::load() { loadOrKeep(/*beforeReading=*/nullptr); }
@@ -488,23 +537,29 @@ void VrelDataObjectFiler::loadOrKeep(const std::function<void()>* beforeReading)
     const VrelOs::ScopeExit endLoading([this] { m_loading = false; });
     m_writable = activeUtils()->createShortcutFolders(m_projectPath) ||
                  VrelDataSharingUtils::isOnCloudDrive(m_projectPath.text());
-    if (beforeReading) {
-        if (isLastLoadUnchanged()) {
-            m_loaded = true;
-            return;
-        }
-        if (*beforeReading)
+    // A refresh takes from the last load the shortcuts of the files that are as it read them; a load reads
+    // every file, and lets go of the last load's shortcuts before it does.
+    std::unique_ptr<VrelLoadRecord> last = std::move(m_lastLoad);
+    if (!beforeReading)
+        last.reset();
+    const auto emptyStore = [&] {
+        if (beforeReading && *beforeReading)
             (*beforeReading)();
-    }
-    m_lastLoad.reset();
-    m_shortcuts->removeAll();
-    VrelOs::keepLargeBlocksMapped();
-    VrelOs::returnFreeMemory();
+        m_shortcuts->removeAll();
+        VrelOs::keepLargeBlocksMapped();
+        VrelOs::returnFreeMemory();
+    };
     auto record = std::make_unique<VrelLoadRecord>();
     record->projectFolder = m_projectPath.text();
-    m_shortcuts->addAll(readShortcutFolder(*record));
+    std::optional<VrelShortcutList> pairs = readShortcutFolder(*record, last, emptyStore);
+    if (!pairs) {
+        m_lastLoad = std::move(last);
+        m_loaded = true;
+        return;
+    }
+    m_shortcuts->addAll(*pairs);
+    pairs.reset();
     record->storeChanges = m_shortcuts->changeCount();
-    record->content = digestOfContent(*m_shortcuts, Throttle());
     m_lastLoad = std::move(record);
     VrelOs::returnFreeMemory();
     m_loaded = true;

@@ -4,7 +4,6 @@
 #include "platform/base/cloud_drive.h"
 #include "platform/os/scope_exit.h"
 #include "platform/os/text.h"
-#include "shortcuts/load_record.h"
 #include "shortcuts/pair_container.h"
 #include "shortcuts/pairs.h"
 
@@ -50,12 +49,7 @@ bool VrelDataObjectFiler::writeShortcut(const VrelShortcutPair& pair) {
     VrelFilename file(pair.getValue()->getShortcutFilePath());
     if (!rebaseShortcutFile(file) || !VrelOs::equalsNoCase(file.folder().leafName(), typeFolder))
         file = makeShortcutFilePath(pair);
-    if (!saveShortcut(*this, file, pair))
-        return false;
-    // A file written into the project is one that a load would find otherwise, so a refresh reads the project
-    // anew without looking at every file first.
-    m_lastLoad.reset();
-    return true;
+    return saveShortcut(*this, file, pair);
 }
 
 std::size_t VrelDataObjectFiler::writeShortcuts(const VrelShortcutList& pairs, VrelShortcutList& written) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/shared_text.h"
+#include "platform/base/shortcut_pair.h"
 
 namespace VrelDataSharing {
 
@@ -25,18 +27,38 @@ struct VrelLoadRecord {
         const std::wstring& stated() const { return statedIsResolved ? resolvedPath.text() : statedPath; }
     };
 
+    /// One listed file, in the order of listing: what a refresh needs to take it as this load read it.
+    struct File {
+        /// Of its path, its folder's type and its status (size, file number and change time in nanoseconds,
+        /// which every write and rename moves on).
+        std::uint64_t signature = 0;
+        /// Of its path and its folder's type alone, so that a file not listed before is read without a look
+        /// at its status first.
+        std::uint64_t place = 0;
+        /// Read to its end, and changed long enough before it was listed that no later write can leave its
+        /// signature as it was: otherwise only reading it again tells what it holds.
+        bool reusable = false;
+        bool ok = false;  ///< It gave a shortcut.
+        /// That shortcut as the load left it, sharing its key and value with the store, and a digest of every
+        /// field it then had, which tells whether it has been changed in memory since.
+        VrelShortcutPair pair;
+        std::uint64_t content = 0;
+        /// What the load's merge replaced in it, where it did: the source drawing path the file stated, and
+        /// the parent's drawing path and handle before it was linked to its alignment.
+        struct Unmerged {
+            VrelSharedText statedPath;
+            bool linked = false;
+            VrelSharedText parentDrawingPath;
+            ZkDbHandle parentHandle = 0;
+        };
+        std::unique_ptr<Unmerged> unmerged;
+    };
+
     std::wstring projectFolder;
-    /// Of every listed file, in the order of listing: its path and its signature (size, file number and
-    /// change time in nanoseconds, which every write and rename moves on).
-    std::uint64_t files = 0;
-    /// False when a folder could not be listed, a listed file could not be read, or one changed so shortly
-    /// before it was looked at that a later write could leave its signature as it was: then only reading the
-    /// files again tells what they hold.
-    bool trusted = true;
+    std::vector<File> files;
     std::vector<Drawing> drawings;
-    /// The container's change count, and a digest of every stored pair's content, when the load ended.
+    /// The container's change count when the load ended.
     std::uint64_t storeChanges = 0;
-    std::uint64_t content = 0;
 };
 
 }  // namespace VrelDataSharing

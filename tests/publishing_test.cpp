@@ -43,19 +43,25 @@ TEST_F(Publishing, AListPublishesJustItsObjectsAndOnlyOnce) {
     EXPECT_EQ(shortcutFiles(), files);
 }
 
-TEST_F(Publishing, TheClosingRefreshReadsEachFileWithoutLookingAtItFirst) {
+TEST_F(Publishing, TheClosingRefreshReadsOnlyTheFilesItFindsChangedOrNew) {
     source.add<VrelDbAlignment>(L"Road");
     ASSERT_TRUE(publishAll(source));
     source.add<VrelDbAlignment>(L"Kerb");
+    source.add<VrelDbAlignment>(L"Lane");
     const VrelFilename road = fileOf(L"Road");
-    // Only a load of files that have settled is kept by a refresh that finds them unchanged.
+    // Only a file that has settled is taken unread by a refresh that finds it unchanged.
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     ASSERT_TRUE(manager.refreshActiveProject());
     EXPECT_EQ(statusCallsOn(road, [&] { EXPECT_TRUE(manager.refreshActiveProject()); }), 1)
         << "without a write, a refresh looks at each file once";
 
-    EXPECT_EQ(statusCallsOn(road, [&] { EXPECT_TRUE(publish({source.find(L"Kerb")})); }), 0);
-    EXPECT_THAT(namesOf(shortcuts()), UnorderedElementsAre(L"Road", L"Kerb"));
+    EXPECT_EQ(statusCallsOn(road, [&] { EXPECT_TRUE(publish({source.find(L"Kerb")})); }), 1);
+    EXPECT_EQ(opensForReadingOf(road, [&] { EXPECT_TRUE(publish({source.find(L"Lane")})); }), 0)
+        << "after a write of others, a file that is as it was is not read again";
+    EXPECT_THAT(namesOf(shortcuts()), UnorderedElementsAre(L"Road", L"Kerb", L"Lane"));
+    VrelDataObjectFiler loaded;
+    ASSERT_TRUE(loaded.open(project, L"Bypass"));
+    EXPECT_EQ(namesOf(shortcuts()), namesOf(loaded.getShortcuts(/*missingFilesOnly=*/false)));
 }
 
 TEST_F(Publishing, AMaskRecordsDependencies) {

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <cwctype>
+#include <map>
 #include <thread>
 
 #include "datashortcut/object_creator.h"
@@ -713,6 +714,13 @@ TEST_F(Loading, LinksAProfileToItsAlignmentByAnIdInOtherCase) {
     EXPECT_EQ(stored(L"Grade").getValue()->getParentDrawingPath(), road.getSourceDrawingPath());
 }
 
+std::wstring joined(const std::vector<std::wstring>& texts) {
+    std::wstring all;
+    for (const std::wstring& text : texts)
+        all += text + L',';
+    return all;
+}
+
 /// Every answer of a store that a refresh must leave as a new load would give it.
 std::vector<std::wstring> answersOf(const VrelDataObjectFiler& store) {
     std::vector<std::wstring> answers;
@@ -724,10 +732,30 @@ std::vector<std::wstring> answersOf(const VrelDataObjectFiler& store) {
              {value.getName(), std::to_wstring(key.getHandle()), key.getSourceDrawingPath(),
               key.getRelativeSourcePath(), key.getRecordedPath(), std::to_wstring(key.isCurrent()),
               std::to_wstring(value.isCurrent()), value.getParentDrawingPath(),
-              std::to_wstring(value.getParentHandle()), value.getShortcutFilePath(), value.getDescription()})
+              std::to_wstring(value.getParentHandle()), value.getShortcutFilePath(), value.getDescription(),
+              value.getParentShortcutId(), std::to_wstring(value.getSecondParentHandle()),
+              std::to_wstring(pair.getType()), pair.getClassName()})
             answer += part + L'|';
         answers.push_back(answer);
+        answers.push_back(L"by name: " + joined(namesOf(store.findByName(value.getName()))));
+        answers.push_back(L"by handle: " + joined(namesOf(store.findByHandle(key.getHandle()))));
+        VrelShortcutList ofDrawing;
+        store.findBySourceDrawing(key.getSourceDrawingPath(), ofDrawing);
+        answers.push_back(L"by drawing: " + joined(namesOf(ofDrawing)));
     }
+    // The drawing paths that pairs share, by the names of the pairs that share each.
+    std::map<const std::wstring*, std::wstring> sharing;
+    for (const VrelShortcutPair& pair : store.getShortcuts(/*missingFilesOnly=*/false)) {
+        sharing[&pair.getSourceDrawingPath()] += pair.getValue()->getName() + L' ';
+        if (!pair.getValue()->getParentDrawingPath().empty())
+            sharing[&pair.getValue()->getParentDrawingPath()] +=
+                L"parent of " + pair.getValue()->getName() + L' ';
+    }
+    std::vector<std::wstring> shared;
+    for (const auto& [text, names] : sharing)
+        shared.push_back(names);
+    std::ranges::sort(shared);
+    answers.push_back(L"shared paths: " + joined(shared));
     for (const bool keySide : {true, false}) {
         std::wstring current = keySide ? L"current keys:" : L"current values:";
         for (const std::wstring& name : namesOf(store.findByStatus(true, keySide)))
@@ -750,82 +778,137 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
     const auto fileIn = [this](const VrelFilename& copy, const std::wstring& name) {
         return VrelFilename(copy.text() + fileOf(name).text().substr(project.text().size()));
     };
+    const auto storedIn = [](const VrelDataObjectFiler& copyStore, const std::wstring& name) {
+        return copyStore.findByName(name).at(0);
+    };
+    const auto describe = [&](VrelDataObjectFiler& copyStore, const std::wstring& name, const wchar_t* text) {
+        const VrelShortcutPair pair = storedIn(copyStore, name);
+        VrelDataShortcutValue value = *pair.getValue();
+        value.setDescription(text);
+        return copyStore.replaceShortcut(pair, /*newKey=*/nullptr, &value);
+    };
+    const auto refreshAgain = [](VrelDataObjectFiler& copyStore, const VrelFilename& copy) {
+        ASSERT_TRUE(copyStore.refresh(copy, L"Bypass", {}));
+    };
+    // As long after the store's own writes as it takes them to settle, so that the next refresh may take the
+    // files it wrote unread.
+    const auto refreshLater = [](VrelDataObjectFiler& copyStore, const VrelFilename& copy) {
+        const VrelOs::HeldClock later(VrelOs::nanosecondsNow() +
+                                      std::chrono::nanoseconds(std::chrono::seconds(3)).count());
+        ASSERT_TRUE(copyStore.refresh(copy, L"Bypass", {}));
+    };
+    // A profile whose file names its alignment's drawing, so that loading links it to that alignment.
+    const auto linkGrade = [&](VrelDataObjectFiler& copyStore, const VrelFilename& copy) {
+        const VrelShortcutPair grade = storedIn(copyStore, L"Grade");
+        grade.getValue()->setParentDrawingPath(L"/old.drawing");
+        grade.getValue()->setParentHandle(1);
+        ASSERT_TRUE(copyStore.writeShortcut(grade));
+        refreshLater(copyStore, copy);
+        ASSERT_EQ(storedIn(copyStore, L"Grade").getValue()->getParentHandle(),
+                  storedIn(copyStore, L"Road").getHandle());
+    };
+    const auto renumberRoad = [&](VrelDataObjectFiler& copyStore, const VrelFilename& copy) {
+        linkGrade(copyStore, copy);
+        const VrelShortcutPair road = storedIn(copyStore, L"Road");
+        setPairHandle(road, 77);
+        ASSERT_TRUE(copyStore.writeShortcut(road));
+    };
+    constexpr int kUncounted = -1;  // The change arms a fault of its own.
     const struct {
         const char* change;
         std::function<void(VrelDataObjectFiler&, const VrelFilename&)> make;
+        int reads;                                             ///< Of shortcut files, by the refresh.
         std::function<void(const VrelFilename&)> before = {};  ///< On the copy, before it is loaded.
         bool kept = false;
     } cases[] = {
-        {"none", [](VrelDataObjectFiler&, const VrelFilename&) {}, {}, /*kept=*/true},
+        {"none", [](VrelDataObjectFiler&, const VrelFilename&) {}, 0, {}, /*kept=*/true},
         {"a colleague renames another version over a file",
          [&](VrelDataObjectFiler&, const VrelFilename& copy) {
              const VrelFilename file = fileIn(copy, L"Grid");
              writeFile(VrelFilename(file.text() + L".new"), rewrite(file, L"Grid", L"Gird"));
              fs::rename(native(VrelFilename(file.text() + L".new")), native(file));
-         }},
+         },
+         1},
         {"a file is rewritten in place at the same length",
          [&](VrelDataObjectFiler&, const VrelFilename& copy) {
              const VrelFilename file = fileIn(copy, L"Road");
              writeFile(file, rewrite(file, L"Road", L"Raod"));
-         }},
-        {"a file vanishes", [&](VrelDataObjectFiler&,
-                                const VrelFilename& copy) { fs::remove(native(fileIn(copy, L"Corridor"))); }},
+         },
+         1},
+        {"a file vanishes",
+         [&](VrelDataObjectFiler&, const VrelFilename& copy) {
+             fs::remove(native(fileIn(copy, L"Corridor")));
+         },
+         0},
         {"a file appears",
          [&](VrelDataObjectFiler&, const VrelFilename& copy) {
              const VrelFilename file = fileIn(copy, L"Road");
              writeFile(VrelFilename(file.text() + L".xml"), rewrite(file, L"Road", L"Lane"));
-         }},
+         },
+         1},
+        {"a twin of a stored shortcut appears",
+         [&](VrelDataObjectFiler&, const VrelFilename& copy) {
+             const VrelFilename file = fileIn(copy, L"Road");
+             writeFile(file.folder() + L"A twin.xml", contentOf(file));
+         },
+         1},
         {"a file appears while its folder's status stands still",
          [&](VrelDataObjectFiler&, const VrelFilename& copy) {
              const VrelFilename file = fileIn(copy, L"Road");
              VrelOs::freezeStatus(file.folder().text());
              writeFile(file.folder() + L"Lane.xml", rewrite(file, L"Road", L"Lane"));
-         }},
+         },
+         1},
         {"a file vanishes while its folder's status stands still",
          [&](VrelDataObjectFiler&, const VrelFilename& copy) {
              const VrelFilename file = fileIn(copy, L"Corridor");
              VrelOs::freezeStatus(file.folder().text());
              fs::remove(native(file));
-         }},
+         },
+         0},
         {"a file is renamed while its folder's status stands still",
          [&](VrelDataObjectFiler&, const VrelFilename& copy) {
              const VrelFilename file = fileIn(copy, L"Grid");
              VrelOs::freezeStatus(file.folder().text());
              fs::rename(native(file), native(file.folder() + L"Renamed.xml"));
-         }},
-        {"a type folder cannot be listed by the refresh",
+         },
+         1},
+        {"a type folder cannot be listed by the refresh, nor by the load it is compared with",
          [](VrelDataObjectFiler&, const VrelFilename& copy) {
-             VrelOs::injectFault(
-                 {.call = VrelOs::FileCall::List, .pathContains = copy.text() + L"/_Shortcuts/Alignments"});
-         }},
+             VrelOs::injectFault({.call = VrelOs::FileCall::List,
+                                  .times = -1,
+                                  .pathContains = copy.text() + L"/_Shortcuts/Alignments"});
+         },
+         kUncounted},
         {"a link in a type folder comes to point to a file",
          [&](VrelDataObjectFiler&, const VrelFilename& copy) {
              writeFile(copy + L"elsewhere", rewrite(fileIn(copy, L"Road"), L"Road", L"Lane"));
          },
+         1,
          [&](const VrelFilename& copy) {
              fs::create_symlink(native(copy + L"elsewhere"),
                                 native(VrelFilename(fileIn(copy, L"Road").text() + L".xml")));
          }},
         {"a type folder could not be listed when the copy was loaded",
-         [](VrelDataObjectFiler&, const VrelFilename&) {},
+         [](VrelDataObjectFiler&, const VrelFilename&) {}, 1,
          [](const VrelFilename& copy) {
              VrelOs::injectFault(
                  {.call = VrelOs::FileCall::List, .pathContains = copy.text() + L"/_Shortcuts/Alignments"});
          }},
         {"a file could not be read when the copy was loaded",
-         [](VrelDataObjectFiler&, const VrelFilename&) {},
+         [](VrelDataObjectFiler&, const VrelFilename&) {}, 1,
          [&](const VrelFilename& copy) {
              VrelOs::injectFault(
                  {.call = VrelOs::FileCall::OpenForRead, .pathContains = fileIn(copy, L"Road").text()});
          }},
         {"a source drawing's status could not be read when the copy was loaded",
-         [](VrelDataObjectFiler&, const VrelFilename&) {},
+         [](VrelDataObjectFiler&, const VrelFilename&) {}, 0,
          [this](const VrelFilename&) {
              VrelOs::injectFault(
                  {.call = VrelOs::FileCall::Status, .times = -1, .pathContains = source.file.text()});
          }},
         {"only a source drawing could not be read when the copy was loaded",
-         [](VrelDataObjectFiler&, const VrelFilename&) {},
+         [](VrelDataObjectFiler&, const VrelFilename&) {}, 0,
          [this](const VrelFilename&) {
              VrelOs::injectFault({.call = VrelOs::FileCall::OpenForRead, .pathContains = source.file.text()});
          },
@@ -833,18 +916,78 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
         {"a stored pair is changed in memory only",
          [](VrelDataObjectFiler& copyStore, const VrelFilename&) {
              copyStore.findByName(L"Grade").at(0).getValue()->setParentDrawingPath(L"/elsewhere.drawing");
-         }},
+         },
+         1},
         {"a stored pair is changed through the store and changed back",
          [](VrelDataObjectFiler& copyStore, const VrelFilename&) {
              const VrelShortcutPair first = copyStore.findByStatus(true, /*keySide=*/true).at(0);
              for (const bool current : {false, true})
                  copyStore.modifyShortcut(
                      first, [current](const VrelShortcutPair& pair) { setPairCurrent(pair, current); });
-         }},
+         },
+         0},
         {"the source drawing vanishes",
          [this](VrelDataObjectFiler&, const VrelFilename&) {
              fs::rename(native(source.file), native(VrelFilename(source.file.text() + L".away")));
-         }},
+         },
+         0},
+        {"the store publishes a new object",
+         [&](VrelDataObjectFiler& copyStore, const VrelFilename&) {
+             const VrelShortcutPair lane = cloneShortcutPair(storedIn(copyStore, L"Road"));
+             lane.getValue()->setName(L"Lane");
+             lane.getValue()->setShortcutFilePath(L"");
+             setPairHandle(lane, 99);
+             ASSERT_TRUE(copyStore.writeShortcut(lane));
+         },
+         1},
+        {"the store updates a shortcut",
+         [&](VrelDataObjectFiler& copyStore, const VrelFilename&) {
+             ASSERT_TRUE(describe(copyStore, L"Corridor", L"Widened"));
+         },
+         1},
+        {"the store removes a shortcut",
+         [&](VrelDataObjectFiler& copyStore, const VrelFilename&) {
+             ASSERT_TRUE(copyStore.deleteShortcut(storedIn(copyStore, L"Corridor")));
+         },
+         0},
+        {"a repair renames a shortcut in place and rewrites it",
+         [&](VrelDataObjectFiler& copyStore, const VrelFilename&) {
+             const VrelShortcutPair grid = storedIn(copyStore, L"Grid");
+             grid.getValue()->setName(L"Terrain");
+             copyStore.writeShortcut(grid);
+         },
+         1},
+        {"the store's write of an update fails",
+         [&](VrelDataObjectFiler& copyStore, const VrelFilename& copy) {
+             const VrelOs::ScopedFault failing(
+                 {.call = VrelOs::FileCall::Write, .pathContains = copy.text()});
+             EXPECT_THROW(describe(copyStore, L"Grid", L"Lost"), DataShortcutAPIException);
+         },
+         kUncounted},
+        {"a colleague rewrites a file in the same second as the store",
+         [&](VrelDataObjectFiler& copyStore, const VrelFilename& copy) {
+             ASSERT_TRUE(describe(copyStore, L"Road", L"Ours"));
+             refreshAgain(copyStore, copy);
+             const VrelFilename file = fileIn(copy, L"Road");
+             writeFile(file, rewrite(file, L"Ours", L"Them"));
+         },
+         1},
+        {"the store gives an alignment a new handle, which its profile takes", renumberRoad, 1},
+        {"a profile's alignment vanishes after the profile took its new handle",
+         [&](VrelDataObjectFiler& copyStore, const VrelFilename& copy) {
+             renumberRoad(copyStore, copy);
+             refreshLater(copyStore, copy);
+             ASSERT_EQ(storedIn(copyStore, L"Grade").getValue()->getParentHandle(), 77U);
+             fs::remove(native(fileIn(copy, L"Road")));
+         },
+         0},
+        {"a source drawing moves away after a refresh that took its files unread",
+         [&](VrelDataObjectFiler& copyStore, const VrelFilename& copy) {
+             ASSERT_TRUE(describe(copyStore, L"Grid", L"Moved"));
+             refreshLater(copyStore, copy);
+             fs::rename(native(source.file), native(VrelFilename(source.file.text() + L".away")));
+         },
+         0},
     };
     std::vector<std::unique_ptr<VrelDataObjectFiler>> stores;
     std::vector<VrelFilename> copies;
@@ -875,19 +1018,25 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].change);
         VrelDataObjectFiler& refreshed = *stores[i];
-        const std::shared_ptr<VrelDataShortcutKey> before = refreshed.findByName(L"Grade").at(0).getKey();
         cases[i].make(refreshed, copies[i]);
+        if (cases[i].reads != kUncounted) {
+            VrelOs::injectFault({.call = VrelOs::FileCall::OpenForRead,
+                                 .nth = VrelOs::kNeverFails,
+                                 .pathContains = copies[i].text() + L"/_Shortcuts/"});
+        }
         int readings = 0;
         ASSERT_TRUE(refreshed.refresh(copies[i], L"Bypass", [&readings] { ++readings; }));
+        if (cases[i].reads != kUncounted) {
+            EXPECT_EQ(VrelOs::injectedMatches(), cases[i].reads) << "only new and changed files are read";
+        }
         VrelDataObjectFiler loaded;
         ASSERT_TRUE(loaded.open(copies[i], L"Bypass"));
-        EXPECT_EQ(answersOf(refreshed), answersOf(loaded));
-        EXPECT_EQ(refreshed.findByName(L"Grade").at(0).getKey() == before, cases[i].kept)
-            << "kept only when unchanged";
-        EXPECT_EQ(readings, cases[i].kept ? 0 : 1) << "told before it reads";
         VrelOs::clearInjectedFaults();
+        EXPECT_EQ(answersOf(refreshed), answersOf(loaded));
+        EXPECT_EQ(readings, cases[i].kept ? 0 : 1) << "told before it reads";
+        if (fs::exists(native(VrelFilename(source.file.text() + L".away"))))
+            fs::rename(native(VrelFilename(source.file.text() + L".away")), native(source.file));
     }
-    fs::rename(native(VrelFilename(source.file.text() + L".away")), native(source.file));
 }
 
 TEST_F(Loading, AStandardExceptionIsLoggedAndAnyOtherEndsTheLoad) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "datashortcut/filer_contextual.h"
@@ -154,11 +155,14 @@ public:
     VREL_INTERNAL bool rebaseShortcutFile(VrelFilename& file) const;
 
 private:
-    /// Fills the record as it reads.
-    VREL_INTERNAL VrelShortcutList readShortcutFolder(VrelLoadRecord& record) const;
-    /// Without `beforeReading`, it always reads.
+    /// Fills the record as it reads. Given the last load's record, it takes the files that are as that load
+    /// read them from there, and answers nothing where the store may stay as it stands; it lets go of the
+    /// last record once it has taken what it needs, and calls `beforeReading` before it reads or takes any.
+    VREL_INTERNAL std::optional<VrelShortcutList> readShortcutFolder(
+        VrelLoadRecord& record, std::unique_ptr<VrelLoadRecord>& last,
+        const std::function<void()>& beforeReading) const;
+    /// Without `beforeReading`, it always reads every file.
     VREL_INTERNAL void loadOrKeep(const std::function<void()>* beforeReading);
-    VREL_INTERNAL bool isLastLoadUnchanged() const;
     VREL_INTERNAL void startBackgroundThread();
     /// None of these waits for or frees what a background load of this store on the calling thread uses.
     VREL_INTERNAL void waitForBackgroundLoad();
@@ -169,7 +173,7 @@ private:
     bool m_writable = false;
     std::wstring m_description;
     std::unique_ptr<VrelShortcutPairContainer> m_shortcuts;
-    /// Null when no load has ended since the store was made, cleared, failed to load or wrote a shortcut.
+    /// Null when no load has ended since the store was made, cleared or failed to load.
     std::unique_ptr<VrelLoadRecord> m_lastLoad;
     std::atomic<bool> m_loaded = true;
     std::atomic<bool> m_loading = false;

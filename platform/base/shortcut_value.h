@@ -97,6 +97,7 @@ public:
     const std::wstring& getParentShortcutId() const { return m_parentShortcutId; }
     void setParentShortcutId(std::wstring id) { m_parentShortcutId = std::move(id); }
     const std::wstring& getParentDrawingPath() const { return m_parentDrawingPath.text(); }
+    const VrelSharedText& sharedParentDrawingPath() const { return m_parentDrawingPath; }
     void setParentDrawingPath(std::wstring path) { m_parentDrawingPath = VrelSharedText(std::move(path)); }
     void setParentDrawingPath(VrelSharedText path) { m_parentDrawingPath = std::move(path); }
     ZkDbHandle getParentHandle() const { return m_parentHandle; }
