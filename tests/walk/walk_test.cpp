@@ -1453,9 +1453,13 @@ void World::checkReferences() {
                 continue;
             m_apart.erase(apart);
         }
-        // A verdict reaches the references that name the shortcut's drawing, under its handle or an old one.
+        // A verdict reaches the references that name the shortcut's drawing under its handle, and those under
+        // an old handle that its object's name leads to: where the shortcut matches by name, or the user
+        // accepts the object found by its name alone.
         const auto verdict = m_model.shortcuts(m_active).at(key.getRecordedPath()).current;
-        if (verdict && key.isCurrent() != *verdict &&
+        const bool reached = key.getHandle() == pair->getKey()->getHandle() ||
+                             pair->getValue()->matchesByName() || m_user.confirms;
+        if (verdict && key.isCurrent() != *verdict && reached &&
             key.getSourceDrawingPath() == pair->getSourceDrawingPath())
             diverge("stale current flag in a reference key",
                     text(reference->name()) + " current " + std::to_string(key.isCurrent()) + ", handle " +
