@@ -629,15 +629,15 @@ void World::synchronize(const Step& step) {
             continue;
         }
         const ModelObject& object = m_model.object(shortcut->second.object);
-        const VrelPoints& points = reference->points();
-        if (points == inMemory(object.drawing).pointsOf(object.name))
-            continue;
         // One made before its object was erased and drawn again keeps the old handle, and may fail, when the
         // run says so.
         if (key.getHandle() != object.handle && !answered) {
             allCanBe = false;
             continue;
         }
+        const VrelPoints& points = reference->points();
+        if (points == inMemory(object.drawing).pointsOf(object.name))
+            continue;
         // One that its shortcut does not describe, as a drawing outside a copy that its repair passed by,
         // follows its own key.
         const auto own = std::ranges::find_if(m_model.objects(), [&](const ModelObject& candidate) {
