@@ -409,6 +409,22 @@ void takeUnchangedFiles(std::vector<VrelShortcutReadResult>& results, VrelLoadRe
     });
 }
 
+/// Lets go of what the last load noted of the files that are not taken, so that the store, when it lets go of
+/// what it holds, frees their shortcuts before any file is read.
+void releaseUntakenFiles(const std::vector<VrelShortcutReadResult>& results, VrelLoadRecord& last) {
+    std::vector<bool> taken(last.files.size(), false);
+    for (const VrelShortcutReadResult& result : results) {
+        if (result.earlier)
+            taken[static_cast<std::size_t>(result.earlier - last.files.data())] = true;
+    }
+    for (std::size_t i = 0; i < last.files.size(); ++i) {
+        if (!taken[i]) {
+            last.files[i].pair = {};
+            last.files[i].unmerged.reset();
+        }
+    }
+}
+
 /// Whether every listed file is taken as the last load read it, in the order that load listed them.
 bool takesEveryFileAsNoted(const std::vector<VrelShortcutReadResult>& results, const VrelLoadRecord& last) {
     return results.size() == last.files.size() &&
@@ -511,6 +527,7 @@ std::optional<VrelShortcutList> VrelDataObjectFiler::readShortcutFolder(
         if (takesEveryFileAsNoted(results, *last) && last->storeChanges == m_shortcuts->changeCount() &&
             resolveAsRecorded(last->drawings, base, throttle))
             return std::nullopt;
+        releaseUntakenFiles(results, *last);
         beforeReading();
     }
     SharedSpellings spellings;

@@ -1039,6 +1039,40 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
     }
 }
 
+/// A refresh holds the last load's shortcuts only where it takes them: the shortcut of a file that changed is
+/// the store's alone by the time the store lets go of what it holds, as at a load.
+TEST_F(Loading, ARefreshLetsGoOfTheShortcutsOfChangedFilesBeforeItReads) {
+    {
+        const VrelOs::HeldClock settled(VrelOs::nanosecondsNow() +
+                                        std::chrono::nanoseconds(std::chrono::seconds(3)).count());
+        ASSERT_TRUE(store.open(project, L"Bypass"));
+    }
+    for (const bool everyFile : {false, true}) {
+        SCOPED_TRACE(everyFile ? "every file changed" : "one file changed");
+        const std::vector<std::wstring> names = {L"Road", L"Grade", L"Corridor", L"Grid"};
+        std::vector<std::weak_ptr<VrelDataShortcutKey>> keys;
+        for (const std::wstring& name : names) {
+            keys.push_back(stored(name).getKey());
+            if (everyFile || name == L"Road")
+                writeFile(fileOf(name), contentOf(fileOf(name)));
+        }
+        std::vector<long> holders;
+        const VrelOs::HeldClock settled(VrelOs::nanosecondsNow() +
+                                        std::chrono::nanoseconds(std::chrono::seconds(3)).count());
+        ASSERT_TRUE(store.refresh(project, L"Bypass", [&] {
+            for (const std::weak_ptr<VrelDataShortcutKey>& key : keys)
+                holders.push_back(key.use_count());
+        }));
+        ASSERT_EQ(holders.size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (everyFile || names[i] == L"Road")
+                EXPECT_EQ(holders[i], 1) << "only the store holds " << names[i];
+            else
+                EXPECT_EQ(stored(names[i]).getKey().get(), keys[i].lock().get()) << names[i] << " is taken";
+        }
+    }
+}
+
 TEST_F(Loading, AStandardExceptionIsLoggedAndAnyOtherEndsTheLoad) {
     setThreadLimit(1);
     FakeCloudDrive& cloud = putOnCloud(work);
