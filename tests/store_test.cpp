@@ -926,6 +926,27 @@ TEST_F(Loading, ARefreshKeepsTheStoreOnlyWhereALoadWouldRebuildItSo) {
                      first, [current](const VrelShortcutPair& pair) { setPairCurrent(pair, current); });
          },
          0},
+        {"a stored pair is made no longer current through the store",
+         [](VrelDataObjectFiler& copyStore, const VrelFilename&) {
+             copyStore.modifyShortcut(copyStore.findByStatus(true, /*keySide=*/true).at(0),
+                                      [](const VrelShortcutPair& pair) { setPairCurrent(pair, false); });
+         },
+         1},
+        {"a pair held from before a refresh that took it unread is changed in memory",
+         [&](VrelDataObjectFiler& copyStore, const VrelFilename& copy) {
+             const VrelShortcutPair held = storedIn(copyStore, L"Road");
+             ASSERT_TRUE(describe(copyStore, L"Grid", L"Taken"));
+             refreshLater(copyStore, copy);
+             ASSERT_EQ(storedIn(copyStore, L"Road").getValue(), held.getValue());
+             held.getValue()->setDescription(L"Changed");
+         },
+         1},
+        {"a file is moved into the folder of another type",
+         [&](VrelDataObjectFiler&, const VrelFilename& copy) {
+             const VrelFilename file = fileIn(copy, L"Road");
+             fs::rename(native(file), native(fileIn(copy, L"Grade").folder() + L"Road.xml"));
+         },
+         1},
         {"the source drawing vanishes",
          [this](VrelDataObjectFiler&, const VrelFilename&) {
              fs::rename(native(source.file), native(VrelFilename(source.file.text() + L".away")));
