@@ -910,11 +910,21 @@ void World::promote(const Step& step) {
     };
     const auto before = referencesOfShortcut();
     const auto pair = storedByRecordedPath(recorded);
-    if (!pair || !m_manager.promoteReferences({*pair}))
+    if (!pair)
+        return;
+    // A reference is the shortcut's only under the shortcut's handle: one left under the handle of an erased
+    // object is no reference of the object published again, so the shortcut gets a reference of its own.
+    const bool referenced = std::ranges::any_of(working().references(), [&](ZkDbObjectId id) {
+        const VrelDataShortcutKey& key = *Entity(id)->getReferenceKey();
+        return key.getRecordedPath() == recorded && key.getHandle() == pair->getKey()->getHandle();
+    });
+    if (!m_manager.promoteReferences({*pair}))
         return;
     // Of several references made from one shortcut, only the one that the drawing finds first is promoted.
-    if (referencesOfShortcut() >= before)
+    if (referenced && referencesOfShortcut() >= before)
         diverge("promoted reference still a reference", text(pair->getName()));
+    if (!referenced && referencesOfShortcut() != before + 1)
+        diverge("shortcut without a reference not referenced by its promotion", text(pair->getName()));
 }
 
 /// Whether the folder's parent holds a folder whose name equals its own without case.
