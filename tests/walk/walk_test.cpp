@@ -1465,10 +1465,19 @@ void World::checkReferences() {
         }
         // A verdict reaches the references that name the shortcut's drawing under its handle, and those under
         // an old handle that its object's name leads to: where the shortcut matches by name, or the user
-        // accepts the object found by its name alone.
+        // accepts the object found by its name alone. The relink stops at the first changed shortcut that the
+        // key matches, by handle or by name and class, whatever its drawing, and asks of none after it; so
+        // the consent is held to only where no other shortcut of the project could come first.
         const auto verdict = m_model.shortcuts(m_active).at(key.getRecordedPath()).current;
+        const auto claimsFirst = [&](const VrelShortcutPair& other) {
+            return other.getKey()->getRecordedPath() != key.getRecordedPath() &&
+                   (other.getValue()->getHandle() == key.getHandle() ||
+                    (other.getValue()->getName() == reference->name() &&
+                     other.getValue()->getClassName() == key.getClassName()));
+        };
         const bool reached = key.getHandle() == pair->getKey()->getHandle() ||
-                             pair->getValue()->matchesByName() || m_user.confirms;
+                             pair->getValue()->matchesByName() ||
+                             (m_user.confirms && std::ranges::none_of(stored(), claimsFirst));
         if (verdict && key.isCurrent() != *verdict && reached &&
             key.getSourceDrawingPath() == pair->getSourceDrawingPath())
             diverge("stale current flag in a reference key",
@@ -1657,10 +1666,12 @@ std::vector<SeedWalk> seeds() {
         // shortest walks that went wrong before the module was mended, each as far as it went wrong: a
         // project first activated under an odd spelling (229), a project's id looked up under other
         // spellings (10), a drawing's shortcuts found under other spellings (89), a drawing beside a twin
-        // among its folders (84), and an update that would change a shortcut's type (126).
+        // among its folders (84), an update that would change a shortcut's type (126), and a reference key
+        // under an old handle that a shortcut of another drawing under that handle keeps from its verdict
+        // (1170).
         return {{1, kSteps},  {3, kSteps},  {5, kSteps},   {33, kSteps}, {43, kSteps},
                 {51, kSteps}, {54, kSteps}, {117, kSteps}, {229, 27},    {10, 1},
-                {89, 4},      {84, 113},    {126, 28}};
+                {89, 4},      {84, 113},    {126, 28},     {1170, 144}};
     }
     std::vector<SeedWalk> all;
     for (int i = 0; i < count; ++i)
