@@ -189,6 +189,43 @@ TEST_F(Validation, ChangedPairsAreSortedAnewAtOnce) {
     EXPECT_EQ(folderOf(L"Sewer"), L"A");
 }
 
+/// Sewer was erased and drawn again, and published again under its new handle; its reference keeps the old.
+class ValidationOfARedrawnSource : public Validation {
+protected:
+    ValidationOfARedrawnSource() {
+        source.erase(L"Sewer");
+        source.add<VrelDbNetwork>(L"Sewer");
+        EXPECT_TRUE(publishAll(source));
+        EXPECT_NE(target.keyOf(L"Sewer").getHandle(), shortcut(L"Sewer").getKey()->getHandle());
+        user.confirms = true;
+    }
+};
+
+TEST_F(ValidationOfARedrawnSource, TheReferenceTakenByNameFollowsTheVerdict) {
+    source.moveTo(project + L"moved/source.drawing");
+    validate();
+    EXPECT_FALSE(target.keyOf(L"Sewer").isCurrent());
+    EXPECT_EQ(target.keyOf(L"Sewer").getHandle(), shortcut(L"Sewer").getKey()->getHandle());
+}
+
+/// The relink stops at the first changed shortcut that the key matches, by handle whatever its drawing, and
+/// asks of none after it.
+TEST_F(ValidationOfARedrawnSource, AShortcutOfAnotherDrawingUnderTheOldHandleAnswersFirst) {
+    Drawing first(project + L"A.drawing");
+    const ZkDbHandle old = target.keyOf(L"Sewer").getHandle();
+    ZkDbHandle made = 0;
+    for (int object = 0; made < old; ++object)
+        made = first.add<VrelDbNetwork>(L"Network " + std::to_wstring(object)).handle();
+    ASSERT_EQ(made, old);
+    ASSERT_TRUE(publishAll(first));
+    first.moveTo(project + L"moved/A.drawing");
+    source.moveTo(project + L"moved/source.drawing");
+    validate();
+    EXPECT_THAT(broken(), SizeIs(shortcuts().size()));
+    EXPECT_TRUE(target.keyOf(L"Sewer").isCurrent());
+    EXPECT_EQ(target.keyOf(L"Sewer").getHandle(), old);
+}
+
 TEST_F(ValidationByDefault, StopsAtTheFirstRenamedSourceAndKeepsWhatItFound) {
     std::vector<std::uint64_t> progress;
     const VrelOs::SinkRedirection listening(VrelProgress::sink(),
