@@ -762,8 +762,9 @@ void World::repairShortcut(const Step& step) {
 
 /// A reference without a shortcut is repaired through what its drawing remembers, and takes along the others
 /// of the drawing that came from the same source drawing, whether they have a shortcut or not. Those the
-/// user's drawing holds an object for under their handle then name that drawing, and no longer follow their
-/// shortcut until a relink gives them its key again.
+/// user's drawing holds an object for under their handle then name that drawing, and those whose object the
+/// user accepts by its name alone in the drawing they named take that object's handle; either way they no
+/// longer follow their shortcut until a relink gives them its key again.
 void World::learnTakenAlong(const std::map<ZkDbHandle, VrelDataShortcutKey>& before) {
     for (const ZkDbObjectId id : working().references()) {
         const VrelDataShortcutKey& key = *Entity(id)->getReferenceKey();
@@ -773,7 +774,9 @@ void World::learnTakenAlong(const std::map<ZkDbHandle, VrelDataShortcutKey>& bef
         const auto pair = storedByRecordedPath(key.getRecordedPath());
         if (!pair || sameSource(*pair->getKey(), key))
             continue;
-        if (key.getSourceDrawingPath() == m_user.drawing.text() &&
+        const bool toObjectOfItsName =
+            m_user.confirms && key.getSourceDrawingPath() == previous->second.getSourceDrawingPath();
+        if ((key.getSourceDrawingPath() == m_user.drawing.text() || toObjectOfItsName) &&
             isReachable(key.getSourceDrawingPath(), key.getHandle()))
             m_apart.insert({m_working, id.handle()});
         else
