@@ -425,6 +425,19 @@ TEST_F(References, AFailedPromotionShowsAndTheOthersStillRun) {
         << "a shortcut without a reference gets one";
 }
 
+TEST_F(References, AReferenceUnderAnOldHandleIsNoReferenceOfTheObjectPublishedAgain) {
+    ASSERT_TRUE(manager.createReferences({shortcut(L"Tin")}));
+    const ZkDbObjectId old = target.find(L"Tin");
+    source.erase(L"Tin");
+    source.add<VrelDbSurfaceTin>(L"Tin");
+    ASSERT_TRUE(publishAll(source));
+    ASSERT_NE(Entity(old)->getReferenceKey()->getHandle(), shortcut(L"Tin").getKey()->getHandle());
+
+    EXPECT_TRUE(manager.promoteReferences({shortcut(L"Tin")}));
+    EXPECT_THAT(namesOf(target.references()), ElementsAre(L"Tin", L"Tin"));
+    EXPECT_TRUE(Entity(old)->isDataReference()) << "the old reference is left as it is";
+}
+
 TEST_F(References, AShortcutListedTwiceIsPromotedOnce) {
     ASSERT_TRUE(manager.createReferences({shortcut(L"Sewer")}));
     EXPECT_TRUE(manager.promoteReferences({shortcut(L"Sewer"), shortcut(L"Tin"), shortcut(L"Sewer")}));
