@@ -676,6 +676,24 @@ TEST_F(RepairWithoutShortcut, OthersThatComeAlongDoNotStandInForTheReferenceAske
         EXPECT_EQ(target.keyOf(name).getSourceDrawingPath(), moved.text()) << name;
 }
 
+TEST_F(Repair, OneWithAShortcutTakenAlongThroughTheValueStoreTakesTheObjectAcceptedByNameApartFromIt) {
+    source.add<VrelDbSurfaceTin>(L"Tin");
+    ASSERT_TRUE(publishAll(source));
+    ASSERT_TRUE(manager.createReferences({shortcut(L"Tin")}));
+    manager.removeShortcuts({shortcut(L"Sewer")});
+    source.erase(L"Tin");
+    source.add<VrelDbSurfaceTin>(L"Tin");
+    reopenAll();
+    const ZkDbHandle published = shortcut(L"Tin").getHandle();
+    ASSERT_NE(source.find(L"Tin").handle(), published);
+
+    user.confirms = user.repairsOthers = true;
+    EXPECT_TRUE(manager.repairReference(target.find(L"Sewer")));
+    EXPECT_THAT(user.heard, Contains(L"confirm?"));
+    EXPECT_EQ(target.keyOf(L"Tin").getHandle(), source.find(L"Tin").handle());
+    EXPECT_EQ(shortcut(L"Tin").getHandle(), published) << "no shortcut is written on this road";
+}
+
 TEST_F(RepairWithoutShortcut, FindsTheSourceOfAMovedWorkingFolderByItsRelativePath) {
     moveWorkingFolder(at(L"elsewhere"));
     source.edit(L"Sewer");
