@@ -54,11 +54,11 @@ std::uint64_t placeOf(const VrelFilename& file, std::int32_t type) {
     return Digest().add(file.text()).add(static_cast<std::uint64_t>(type)).value();
 }
 
-/// Of a listed file: its path, the folder's type and the file's status (size, file number and change time in
-/// nanoseconds, which every write and every rename over it moves on).
-std::uint64_t signatureOf(const VrelFilename& file, std::int32_t type, const VrelOs::FileStatus& status) {
+/// Of a listed file: its place (its path and the folder's type) and the file's status (size, file number and
+/// change time in nanoseconds, which every write and every rename over it moves on).
+std::uint64_t signatureOf(std::uint64_t place, const VrelOs::FileStatus& status) {
     return Digest()
-        .add(placeOf(file, type))
+        .add(place)
         .add(static_cast<std::uint64_t>(status.kind))
         .add(status.size)
         .add(status.fileNumber)
@@ -118,11 +118,11 @@ void noteContents(std::vector<VrelLoadRecord::File>& files, const Throttle& thro
     });
 }
 
-/// Takes the signature of a listed file, and whether it had settled by `since`.
-void signListedFile(VrelShortcutReadResult& result, const VrelFilename& file,
-                    const VrelOs::FileStatus& status, std::int64_t since) {
-    result.place = placeOf(file, result.type);
-    result.signature = signatureOf(file, result.type, status);
+/// Takes the signature of a listed file of the given place, and whether it had settled by `since`.
+void signListedFile(VrelShortcutReadResult& result, std::uint64_t place, const VrelOs::FileStatus& status,
+                    std::int64_t since) {
+    result.place = place;
+    result.signature = signatureOf(place, status);
     result.settled = hasSettled(status, since);
 }
 
@@ -243,7 +243,8 @@ void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::i
                                 file.text(), VrelOs::fromUtf8(error.what())),
                    kLogError);
     }
-    signListedFile(result, file, status.exists() ? status : VrelOs::fileStatus(file.text()), listed);
+    signListedFile(result, placeOf(file, result.type),
+                   status.exists() ? status : VrelOs::fileStatus(file.text()), listed);
 }
 
 const std::wstring& lookupPathOf(const VrelShortcutPair& pair) {
@@ -381,24 +382,53 @@ VrelShortcutList merge(std::vector<VrelShortcutReadResult>& results) {
     return pairs;
 }
 
+/// The files that the last load noted as it could trust them, found by place. A refresh mostly lists the
+/// files where that load listed them, so each is looked for there first; the index of them all is built only
+/// where one is not.
+class ReusableFiles {
+public:
+    explicit ReusableFiles(std::vector<VrelLoadRecord::File>& files) : m_files(files) {}
+
+    /// Safe to call from several tasks at once.
+    VrelLoadRecord::File* find(std::size_t listedAt, std::uint64_t place) const {
+        if (listedAt < m_files.size() && m_files[listedAt].place == place)
+            return m_files[listedAt].reusable ? &m_files[listedAt] : nullptr;
+        const std::unordered_map<std::uint64_t, VrelLoadRecord::File*>& byPlace = indexed();
+        const auto found = byPlace.find(place);
+        return found == byPlace.end() ? nullptr : found->second;
+    }
+
+private:
+    const std::unordered_map<std::uint64_t, VrelLoadRecord::File*>& indexed() const {
+        std::call_once(m_indexing, [this] {
+            for (VrelLoadRecord::File& file : m_files) {
+                if (file.reusable)
+                    m_byPlace.emplace(file.place, &file);
+            }
+        });
+        return m_byPlace;
+    }
+
+    std::vector<VrelLoadRecord::File>& m_files;
+    mutable std::once_flag m_indexing;
+    mutable std::unordered_map<std::uint64_t, VrelLoadRecord::File*> m_byPlace;
+};
+
 /// Takes every listed file whose signature is the one the last load noted, where that load could trust it,
 /// as the last load read it, unless its shortcut has been changed in memory since: one status call each. A
 /// file that the last load did not note so is left to be read, unseen.
 void takeUnchangedFiles(std::vector<VrelShortcutReadResult>& results, VrelLoadRecord& last,
                         const Throttle& throttle, std::int64_t listed) {
-    std::unordered_map<std::uint64_t, VrelLoadRecord::File*> byPlace;
-    for (VrelLoadRecord::File& file : last.files) {
-        if (file.reusable)
-            byPlace.emplace(file.place, &file);
-    }
+    const ReusableFiles reusable(last.files);
     throttle.forEach(results.size(), [&](std::size_t i) {
         VrelShortcutReadResult& result = results[i];
         const VrelFilename file = *result.folder + result.name;
-        const auto earlier = byPlace.find(placeOf(file, result.type));
-        if (earlier == byPlace.end())
+        const std::uint64_t place = placeOf(file, result.type);
+        VrelLoadRecord::File* const earlier = reusable.find(i, place);
+        if (!earlier)
             return;
-        VrelLoadRecord::File& noted = *earlier->second;
-        signListedFile(result, file, VrelOs::fileStatus(file.text()), listed);
+        VrelLoadRecord::File& noted = *earlier;
+        signListedFile(result, place, VrelOs::fileStatus(file.text()), listed);
         if (result.signature != noted.signature || (noted.ok && digestOfPair(noted.pair) != noted.content))
             return;
         // It had settled then and is the same now, so it has settled still.
