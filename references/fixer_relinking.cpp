@@ -22,14 +22,20 @@ VrelShortcutPair VrelDataReferenceFixer::findRepairedShortcut(bool& remapped, co
     if (found.isValid() || !contextual)
         return found;
 
+    const bool remappedBefore = remapped;
     for (const VrelShortcutPair& candidate : candidates) {
         VrelHandleRemap replacement;
         if (!contextual->matchesKey(key, candidate.getValue().get(), name, &replacement))
             continue;
-        // The lookup has the last word, so a like object of another drawing is never taken.
+        // The lookup has the last word, so a like object of another drawing is never taken. A match through
+        // which it finds nothing, such as a shortcut of another drawing under the key's handle, ends no search:
+        // the key's own shortcut may come later.
         const VrelHandleMap accepted{{replacement.recorded, replacement.found}};
-        return findShortcutForRemappedKey(remapped, key, &accepted, candidates, name);
+        remapped = remappedBefore;
+        if (found = findShortcutForRemappedKey(remapped, key, &accepted, candidates, name); found.isValid())
+            return found;
     }
+    remapped = remappedBefore;
     return {};
 }
 

@@ -208,9 +208,9 @@ TEST_F(ValidationOfARedrawnSource, TheReferenceTakenByNameFollowsTheVerdict) {
     EXPECT_EQ(target.keyOf(L"Sewer").getHandle(), shortcut(L"Sewer").getKey()->getHandle());
 }
 
-/// The relink stops at the first changed shortcut that the key matches, by handle whatever its drawing, and
-/// asks of none after it.
-TEST_F(ValidationOfARedrawnSource, AShortcutOfAnotherDrawingUnderTheOldHandleAnswersFirst) {
+/// A changed shortcut of another drawing under the reference's old handle matches its key by handle, but the
+/// lookup finds no shortcut of the key through it: the search goes on to the reference's own.
+TEST_F(ValidationOfARedrawnSource, AShortcutOfAnotherDrawingUnderTheOldHandleEndsNoSearch) {
     Drawing first(project + L"A.drawing");
     const ZkDbHandle old = target.keyOf(L"Sewer").getHandle();
     ZkDbHandle made = 0;
@@ -222,8 +222,8 @@ TEST_F(ValidationOfARedrawnSource, AShortcutOfAnotherDrawingUnderTheOldHandleAns
     source.moveTo(project + L"moved/source.drawing");
     validate();
     EXPECT_THAT(broken(), SizeIs(shortcuts().size()));
-    EXPECT_TRUE(target.keyOf(L"Sewer").isCurrent());
-    EXPECT_EQ(target.keyOf(L"Sewer").getHandle(), old);
+    EXPECT_FALSE(target.keyOf(L"Sewer").isCurrent());
+    EXPECT_EQ(target.keyOf(L"Sewer").getHandle(), shortcut(L"Sewer").getKey()->getHandle());
 }
 
 TEST_F(ValidationByDefault, StopsAtTheFirstRenamedSourceAndKeepsWhatItFound) {

@@ -63,7 +63,8 @@ public:
     // The steps of relinking. `remapped` turns true once the key has been given a new handle, which happens
     // only once. A handle map may be null.
 
-    /// The candidate that a reference's key belongs to, or the empty pair.
+    /// The candidate that a reference's key belongs to, or the empty pair. The candidates are asked about in
+    /// turn until one matches through which the lookup finds the key's shortcut.
     static VrelShortcutPair findRepairedShortcut(bool& remapped, const VrelDataShortcutKey& key,
                                                  const VrelHandleMap* handleMap,
                                                  const VrelShortcutList& candidates, const std::wstring& name,

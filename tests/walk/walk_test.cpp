@@ -1468,9 +1468,9 @@ void World::checkReferences() {
         }
         // A verdict reaches the references that name the shortcut's drawing under its handle, and those under
         // an old handle that its object's name leads to: where the shortcut matches by name, or the user
-        // accepts the object found by its name alone. The relink stops at the first changed shortcut that the
-        // key matches, by handle or by name and class, whatever its drawing, and asks of none after it; so
-        // the consent is held to only where no other shortcut of the project could come first.
+        // accepts the object found by its name alone. Where another shortcut of the project matches the key
+        // too, by handle or by name and class, the model does not follow which of them the relink asks about
+        // first, nor what each answer then leads to, and holds the key to nothing.
         const auto verdict = m_model.shortcuts(m_active).at(key.getRecordedPath()).current;
         const auto claimsFirst = [&](const VrelShortcutPair& other) {
             return other.getKey()->getRecordedPath() != key.getRecordedPath() &&
