@@ -28,8 +28,8 @@ VrelShortcutPair VrelDataReferenceFixer::findRepairedShortcut(bool& remapped, co
         if (!contextual->matchesKey(key, candidate.getValue().get(), name, &replacement))
             continue;
         // The lookup has the last word, so a like object of another drawing is never taken. A match through
-        // which it finds nothing, such as a shortcut of another drawing under the key's handle, ends no search:
-        // the key's own shortcut may come later.
+        // which it finds nothing, such as a shortcut of another drawing under the key's handle, ends no
+        // search: the key's own shortcut may come later.
         const VrelHandleMap accepted{{replacement.recorded, replacement.found}};
         remapped = remappedBefore;
         if (found = findShortcutForRemappedKey(remapped, key, &accepted, candidates, name); found.isValid())
