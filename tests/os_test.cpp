@@ -174,6 +174,33 @@ TEST_F(Files, TwinsAreTheSameInEveryLocale) {
     }
 }
 
+/// Names over a few letters that fold alike, some of more bytes than their folded forms, with and without a
+/// plain beginning, so that a difference or another letter falls at every place: a name has a twin where
+/// another of the folder folds as it does.
+TEST_F(Files, AFolderOfManyNamesShowsExactlyTheTwinsThatFoldAlike) {
+    const std::wstring letters = L"k\u212AKa";
+    std::vector<std::wstring> endings = {L""};
+    for (std::size_t from = 0; endings.size() < 85; ++from) {
+        for (const wchar_t letter : letters)
+            endings.push_back(endings[from] + letter);
+    }
+    std::vector<std::wstring> names;
+    for (const std::wstring beginning : {L"", L"Road", L"road.", L"\u00c9"}) {
+        for (std::size_t number = 1; number < endings.size(); ++number) {
+            if (number % 3 != 0)  // Leaves some names without the twins that they would have.
+                names.push_back(beginning + endings[number]);
+        }
+    }
+    const VrelFilename folder = at(L"names/");
+    fs::create_directory(native(folder));
+    for (const std::wstring& name : names)
+        std::ofstream(native(folder + name)) << "x";
+    for (const std::wstring& name : names) {
+        const bool hasTwin = std::ranges::count(names, foldCase(name), foldCase) > 1;
+        EXPECT_EQ(caseTwinOf((folder + name).text()), hasTwin ? CaseTwin::OfName : CaseTwin::None) << name;
+    }
+}
+
 TEST_F(Files, ASaveKeepsPermissionsAndLinks) {
     writeFile(at(L"file"), "old");
     fs::permissions(native(at(L"file")), fs::perms(0640));

@@ -104,54 +104,67 @@ std::string foldedName(std::string_view name) {
     return folded;
 }
 
-/// Whether the name folds to the folded one, without a folded copy of a plain ASCII name.
+/// Whether the name folds to the folded one. Each character folds on its own, and a plain ASCII one to one
+/// byte, so a difference within the name's ASCII beginning settles it: most names of a large folder are told
+/// apart in their first bytes, and only one with another character is folded whole.
 bool foldsTo(std::string_view name, std::string_view folded) {
-    if (!isAscii(name))
-        return foldedName(name) == folded;
-    return std::ranges::equal(name, folded, {}, lowerAscii);
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        if (static_cast<unsigned char>(name[at]) >= 0x80)
+            return foldedName(name) == folded;
+        if (at == folded.size() || lowerAscii(name[at]) != folded[at])
+            return false;
+    }
+    return name.size() == folded.size();
 }
 
 /// The names of one folder, found by the name that they fold to. The first look walks them; a listing looked
 /// at again, as a run's are, gets an index of them.
 class Listing {
 public:
-    explicit Listing(std::vector<posix::Entry> entries) {
-        m_names.reserve(entries.size());
-        for (posix::Entry& entry : entries)
-            m_names.push_back(std::move(entry.name));
-    }
+    /// As `posix::listNames` gives them: the folder's one listing is mostly looked at only once, so no name
+    /// gets a string of its own before it is found.
+    explicit Listing(std::string names) : m_names(std::move(names)) {}
 
     /// Those that fold to it, in name order.
     std::vector<std::string> spellingsOf(const std::string& folded) const {
         std::vector<std::string> names;
         if (m_looks.fetch_add(1) == 0) {
-            std::ranges::copy_if(m_names, std::back_inserter(names),
-                                 [&](const std::string& name) { return foldsTo(name, folded); });
+            forEachName([&](std::string_view name) {
+                if (foldsTo(name, folded))
+                    names.emplace_back(name);
+            });
             std::ranges::sort(names);
             return names;
         }
         const std::vector<Spelling>& index = indexed();
         for (auto spelling = std::ranges::lower_bound(index, folded, {}, &Spelling::first);
              spelling != index.end() && spelling->first == folded; ++spelling)
-            names.push_back(spelling->second);
+            names.emplace_back(spelling->second);
         return names;
     }
 
 private:
     /// A name as it folds, and as it is listed.
-    using Spelling = std::pair<std::string, std::string>;
+    using Spelling = std::pair<std::string, std::string_view>;
+
+    template <class Take>
+    void forEachName(Take take) const {
+        for (std::size_t at = 0; at < m_names.size();) {
+            const std::size_t end = m_names.find('\0', at);
+            take(std::string_view(m_names).substr(at, end - at));
+            at = end + 1;
+        }
+    }
 
     const std::vector<Spelling>& indexed() const {
         std::call_once(m_indexing, [this] {
-            m_index.reserve(m_names.size());
-            for (const std::string& name : m_names)
-                m_index.emplace_back(foldedName(name), name);
+            forEachName([this](std::string_view name) { m_index.emplace_back(foldedName(name), name); });
             std::ranges::sort(m_index);
         });
         return m_index;
     }
 
-    std::vector<std::string> m_names;
+    std::string m_names;
     mutable std::atomic<int> m_looks = 0;
     mutable std::once_flag m_indexing;
     mutable std::vector<Spelling> m_index;
@@ -181,10 +194,10 @@ std::shared_ptr<const Listing> listingFor(const std::string& folder, const std::
     }
     if (listing && !listing->spellingsOf(folded).empty())
         return listing;
-    std::optional<std::vector<posix::Entry>> entries = posix::list(folder.empty() ? "/" : folder);
-    if (!entries)
+    std::optional<std::string> names = posix::listNames(folder.empty() ? "/" : folder);
+    if (!names)
         return nullptr;
-    listing = std::make_shared<const Listing>(std::move(*entries));
+    listing = std::make_shared<const Listing>(std::move(*names));
     const std::lock_guard lock(kept.mutex);
     if (kept.keepers > 0)
         kept.byFolder.insert_or_assign(folder, listing);

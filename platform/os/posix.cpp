@@ -58,24 +58,44 @@ bool File::sync() const {
 
 bool File::close() { return m_descriptor < 0 || ::close(std::exchange(m_descriptor, -1)) == 0; }
 
-std::optional<std::vector<Entry>> list(const std::string& folder) {
+namespace {
+
+/// Gives each entry but "." and ".." to `take`; false, with `errno` set, when the folder cannot be listed.
+template <class Take>
+bool forEachEntry(const std::string& folder, Take take) {
     if (failsByInjection(FileCall::List, folder))
-        return std::nullopt;
+        return false;
     DIR* const stream = ::opendir(folder.c_str());
     if (!stream)
-        return std::nullopt;
+        return false;
     const ScopeExit closeStream([stream] { ::closedir(stream); });
-
-    std::vector<Entry> entries;
     while (true) {
         errno = 0;
         const dirent* const entry = ::readdir(stream);
         if (!entry)
-            return errno == 0 ? std::optional(std::move(entries)) : std::nullopt;
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
-            entries.push_back({std::string(name), entry->d_type});
+            return errno == 0;
+        if (const std::string_view name = entry->d_name; name != "." && name != "..")
+            take(name, entry->d_type);
     }
+}
+
+}  // namespace
+
+std::optional<std::vector<Entry>> list(const std::string& folder) {
+    std::vector<Entry> entries;
+    if (!forEachEntry(folder, [&](std::string_view name, unsigned char type) {
+            entries.push_back({std::string(name), type});
+        }))
+        return std::nullopt;
+    return entries;
+}
+
+std::optional<std::string> listNames(const std::string& folder) {
+    std::string names;
+    if (!forEachEntry(folder,
+                      [&](std::string_view name, unsigned char) { names.append(name).push_back('\0'); }))
+        return std::nullopt;
+    return names;
 }
 
 std::optional<Status> status(const std::string& path) {

@@ -43,6 +43,9 @@ struct Entry {
 
 /// In no particular order, without "." and "..".
 std::optional<std::vector<Entry>> list(const std::string& folder);
+/// The same names in one block, each ended by a NUL, which no name holds: for a folder of many names that are
+/// mostly only looked through, without a string for each.
+std::optional<std::string> listNames(const std::string& folder);
 
 std::optional<Status> status(const std::string& path);
 std::optional<Status> linkStatus(const std::string& path);
