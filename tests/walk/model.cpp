@@ -106,8 +106,10 @@ void Model::settleVerdicts(int project) {
 }
 
 void Model::forgetVerdicts(int project) {
-    for (auto& [recorded, shortcut] : m_shortcuts[project])
+    for (auto& [recorded, shortcut] : m_shortcuts[project]) {
         shortcut.current.reset();
+        shortcut.handedOn = false;
+    }
 }
 
 void Model::write(std::wostream& out) const {

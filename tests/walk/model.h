@@ -58,6 +58,10 @@ struct ModelShortcut {
     /// The verdict that a validation of the step just taken must have reached, when there is one to hold it
     /// to.
     std::optional<bool> current;
+    /// Whether that validation handed the shortcut on to the relink of the working drawing's references, as
+    /// it does those whose verdict it changed and those whose file or a reference of their key records
+    /// another. Not carried into a new process.
+    bool handedOn = false;
 };
 
 class Model {

@@ -136,6 +136,25 @@ std::string describe(const Step& step) {
 
 std::string text(const std::wstring& wide) { return VrelOs::toUtf8(wide); }
 
+/// The current flag that a shortcut's file records; none when the file is gone or records none.
+std::optional<bool> currentInFile(const VrelShortcutPair& pair) {
+    static const std::regex currentAttribute(R"re(current="(true|false)")re");
+    const VrelFilename file(pair.getValue()->getShortcutFilePath());
+    const std::string content = file.exists() ? contentOf(file) : "";
+    std::smatch flag;
+    if (!std::regex_search(content, flag, currentAttribute))
+        return std::nullopt;
+    return flag[1] == "true";
+}
+
+/// Where the module records a shortcut's verdict before a validation: in memory, in its file, and in the
+/// keys of the working drawing's references that equal the shortcut's.
+struct RecordedVerdicts {
+    bool inMemory = false;
+    std::optional<bool> inFile;
+    std::set<bool> inReferences;
+};
+
 /// The same folder or drawing as users and other programs spell it: with a doubled separator, `/./`, a detour
 /// through `..`, a backslash, or, for a folder, a separator at the end. Choice 0 keeps the plain spelling.
 std::wstring spelled(const std::wstring& path, std::uint32_t choice, bool folder) {
@@ -324,6 +343,9 @@ private:
     void repairReference(const Step& step);
     void repairShortcut(const Step& step);
     void learnRepairs(const std::string& what);
+    std::map<std::wstring, RecordedVerdicts> recordedVerdicts();
+    void learnHandedOn(const std::map<std::wstring, RecordedVerdicts>& before,
+                       const std::set<std::wstring>& renamed);
     void learnTakenAlong(const std::map<ZkDbHandle, VrelDataShortcutKey>& before);
     void learnBaselinesMade(const std::set<ZkDbHandle>& before);
     std::set<int> corridorsWithProfilesHungElsewhere();
@@ -669,6 +691,7 @@ void World::validate(const Step& step) {
     m_user.renameAnswer = kAnswers[step.a % std::size(kAnswers)];
     m_user.confirms = step.b % 2;
     auto& known = m_model.shortcuts(m_active);
+    const std::map<std::wstring, RecordedVerdicts> before = recordedVerdicts();
     // False only for a project without shortcuts.
     if (m_manager.validateDataShortcuts() != !known.empty())
         diverge("validation answer", known.empty() ? "true without shortcuts" : "false");
@@ -677,6 +700,7 @@ void World::validate(const Step& step) {
     const auto renamed = [&](const ModelShortcut& shortcut) {
         return m_model.reachableSource(shortcut) && m_model.object(shortcut.object).name != shortcut.name;
     };
+    std::set<std::wstring> renamedNow;
     if (std::ranges::any_of(known, [&](const auto& entry) { return renamed(entry.second); })) {
         switch (m_user.renameAnswer) {
             case kRenameAbort: return m_model.forgetVerdicts(m_active);
@@ -685,14 +709,49 @@ void World::validate(const Step& step) {
                 break;
             case kRenameShortcut:
                 for (auto& [recorded, shortcut] : known) {
-                    if (renamed(shortcut))
-                        shortcut.name = m_model.object(shortcut.object).name;
+                    if (!renamed(shortcut))
+                        continue;
+                    shortcut.name = m_model.object(shortcut.object).name;
+                    renamedNow.insert(recorded);
                 }
                 break;
             default: break;
         }
     }
     m_model.settleVerdicts(m_active);
+    learnHandedOn(before, renamedNow);
+}
+
+std::map<std::wstring, RecordedVerdicts> World::recordedVerdicts() {
+    const ZkDbObjectIdArray references = working().references();
+    std::map<std::wstring, RecordedVerdicts> recorded;
+    for (const VrelShortcutPair& pair : stored()) {
+        RecordedVerdicts& verdicts = recorded[pair.getKey()->getRecordedPath()];
+        verdicts = {.inMemory = pair.isValueCurrent(), .inFile = currentInFile(pair)};
+        for (const ZkDbObjectId id : references) {
+            if (const VrelDataShortcutKey& key = *Entity(id)->getReferenceKey(); key == *pair.getKey())
+                verdicts.inReferences.insert(key.isCurrent());
+        }
+    }
+    return recorded;
+}
+
+/// A validation hands on to the relink the shortcuts whose verdict it changed, and those whose file or a
+/// reference of their very key still recorded another. A shortcut renamed on the way has its file written
+/// before its verdict is set, so that file records what the shortcut held in memory.
+void World::learnHandedOn(const std::map<std::wstring, RecordedVerdicts>& before,
+                          const std::set<std::wstring>& renamed) {
+    for (auto& [recorded, shortcut] : m_model.shortcuts(m_active)) {
+        const auto was = before.find(recorded);
+        if (!shortcut.current || was == before.end())
+            continue;
+        const bool verdict = *shortcut.current;
+        const RecordedVerdicts& verdicts = was->second;
+        const bool inFile =
+            renamed.contains(recorded) ? verdicts.inMemory : verdicts.inFile.value_or(verdicts.inMemory);
+        shortcut.handedOn =
+            verdicts.inMemory != verdict || inFile != verdict || verdicts.inReferences.contains(!verdict);
+    }
 }
 
 void World::repairReference(const Step& step) {
@@ -1368,7 +1427,6 @@ void World::checkStore() {
     if (all.size() != known.size())
         diverge("shortcut count",
                 std::to_string(all.size()) + " stored, " + std::to_string(known.size()) + " known");
-    static const std::regex currentAttribute(R"re(current="(true|false)")re");
     for (const VrelShortcutPair& pair : all) {
         const auto model = known.find(pair.getKey()->getRecordedPath());
         if (model == known.end()) {
@@ -1386,16 +1444,14 @@ void World::checkStore() {
         if (folderOf(pair) != shortcut.folder)
             diverge("shortcut in another folder", text(pair.getName()) + " in " + text(folderOf(pair)));
 
-        const VrelFilename file(pair.getValue()->getShortcutFilePath());
-        std::smatch flag;
-        const std::string content = file.exists() ? contentOf(file) : "";
-        if (!std::regex_search(content, flag, currentAttribute))
+        const std::optional<bool> inFile = currentInFile(pair);
+        if (!inFile)
             diverge("shortcut file missing", text(pair.getName()));
-        else if (flag[1] == "true" ? shortcut.current == false
-                                   : shortcut.current.value_or(false) || pair.isValueCurrent())
+        else if (*inFile ? shortcut.current == false
+                         : shortcut.current.value_or(false) || pair.isValueCurrent())
             diverge("stale current flag in a shortcut file",
-                    text(pair.getName()) + " " + text(file.text()) + " memory " +
-                        std::to_string(pair.isValueCurrent()) + " file " + std::string(flag[1]));
+                    text(pair.getName()) + " " + text(pair.getValue()->getShortcutFilePath()) + " memory " +
+                        std::to_string(pair.isValueCurrent()) + " file " + std::to_string(*inFile));
     }
 }
 
@@ -1466,21 +1522,19 @@ void World::checkReferences() {
                 continue;
             m_apart.erase(apart);
         }
-        // A verdict reaches the references that name the shortcut's drawing under its handle, and those under
-        // an old handle that its object's name leads to: where the shortcut matches by name, or the user
-        // accepts the object found by its name alone. Where another shortcut of the project matches the key
-        // too, by handle or by name and class, the model does not follow which of them the relink asks about
-        // first, nor what each answer then leads to, and holds the key to nothing.
-        const auto verdict = m_model.shortcuts(m_active).at(key.getRecordedPath()).current;
-        const auto claimsFirst = [&](const VrelShortcutPair& other) {
-            return other.getKey()->getRecordedPath() != key.getRecordedPath() &&
-                   (other.getValue()->getHandle() == key.getHandle() ||
-                    (other.getValue()->getName() == reference->name() &&
-                     other.getValue()->getClassName() == key.getClassName()));
-        };
-        const bool reached = key.getHandle() == pair->getKey()->getHandle() ||
-                             pair->getValue()->matchesByName() ||
-                             (m_user.confirms && std::ranges::none_of(stored(), claimsFirst));
+        // A verdict reaches the references that name the shortcut's drawing under its handle. One under an
+        // old handle it reaches only where the validation handed the shortcut on to the relink and the
+        // reference's name leads there: by the shortcut's match by name, or by the user's consent to the
+        // object found by its name alone. Another changed shortcut that the relink asks about first either
+        // takes the reference, whose key then carries that one's handle, or leads nowhere and the relink goes
+        // on; so, with one answer to every question of a run, the order of asking changes nothing.
+        const ModelShortcut& shortcut = m_model.shortcuts(m_active).at(key.getRecordedPath());
+        const bool namedAlike =
+            reference->name() == pair->getName() && key.getClassName() == pair->getValue()->getClassName();
+        const bool reached =
+            key.getHandle() == pair->getKey()->getHandle() ||
+            (shortcut.handedOn && namedAlike && (pair->getValue()->matchesByName() || m_user.confirms));
+        const std::optional<bool>& verdict = shortcut.current;
         if (verdict && key.isCurrent() != *verdict && reached &&
             key.getSourceDrawingPath() == pair->getSourceDrawingPath())
             diverge("stale current flag in a reference key",
@@ -1669,12 +1723,13 @@ std::vector<SeedWalk> seeds() {
         // shortest walks that went wrong before the module was mended, each as far as it went wrong: a
         // project first activated under an odd spelling (229), a project's id looked up under other
         // spellings (10), a drawing's shortcuts found under other spellings (89), a drawing beside a twin
-        // among its folders (84), an update that would change a shortcut's type (126), and a reference key
-        // under an old handle that a shortcut of another drawing under that handle keeps from its verdict
-        // (1170).
+        // among its folders (84) and an update that would change a shortcut's type (126). Then a reference
+        // key under an old handle after a validation that does not hand its shortcut on, as the user declined
+        // the object found by its name before (1170), and one that the relink takes to its shortcut with the
+        // user's consent (2910).
         return {{1, kSteps},  {3, kSteps},  {5, kSteps},   {33, kSteps}, {43, kSteps},
                 {51, kSteps}, {54, kSteps}, {117, kSteps}, {229, 27},    {10, 1},
-                {89, 4},      {84, 113},    {126, 28},     {1170, 144}};
+                {89, 4},      {84, 113},    {126, 28},     {1170, 144},  {2910, 83}};
     }
     std::vector<SeedWalk> all;
     for (int i = 0; i < count; ++i)
