@@ -121,15 +121,15 @@ bool foldsTo(std::string_view name, std::string_view folded) {
 /// at again, as a run's are, gets an index of them.
 class Listing {
 public:
-    /// As `posix::listNames` gives them: the folder's one listing is mostly looked at only once, so no name
-    /// gets a string of its own before it is found.
-    explicit Listing(std::string names) : m_names(std::move(names)) {}
+    /// The folder's one listing is mostly looked at only once, so no name gets a string of its own before it
+    /// is found.
+    explicit Listing(posix::Names names) : m_names(std::move(names)) {}
 
     /// Those that fold to it, in name order.
     std::vector<std::string> spellingsOf(const std::string& folded) const {
         std::vector<std::string> names;
         if (m_looks.fetch_add(1) == 0) {
-            forEachName([&](std::string_view name) {
+            m_names.forEach([&](std::string_view name) {
                 if (foldsTo(name, folded))
                     names.emplace_back(name);
             });
@@ -147,24 +147,15 @@ private:
     /// A name as it folds, and as it is listed.
     using Spelling = std::pair<std::string, std::string_view>;
 
-    template <class Take>
-    void forEachName(Take take) const {
-        for (std::size_t at = 0; at < m_names.size();) {
-            const std::size_t end = m_names.find('\0', at);
-            take(std::string_view(m_names).substr(at, end - at));
-            at = end + 1;
-        }
-    }
-
     const std::vector<Spelling>& indexed() const {
         std::call_once(m_indexing, [this] {
-            forEachName([this](std::string_view name) { m_index.emplace_back(foldedName(name), name); });
+            m_names.forEach([this](std::string_view name) { m_index.emplace_back(foldedName(name), name); });
             std::ranges::sort(m_index);
         });
         return m_index;
     }
 
-    std::string m_names;
+    posix::Names m_names;
     mutable std::atomic<int> m_looks = 0;
     mutable std::once_flag m_indexing;
     mutable std::vector<Spelling> m_index;
@@ -194,7 +185,7 @@ std::shared_ptr<const Listing> listingFor(const std::string& folder, const std::
     }
     if (listing && !listing->spellingsOf(folded).empty())
         return listing;
-    std::optional<std::string> names = posix::listNames(folder.empty() ? "/" : folder);
+    std::optional<posix::Names> names = posix::listNames(folder.empty() ? "/" : folder);
     if (!names)
         return nullptr;
     listing = std::make_shared<const Listing>(std::move(*names));

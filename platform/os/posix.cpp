@@ -58,44 +58,56 @@ bool File::sync() const {
 
 bool File::close() { return m_descriptor < 0 || ::close(std::exchange(m_descriptor, -1)) == 0; }
 
-namespace {
-
-/// Gives each entry but "." and ".." to `take`; false, with `errno` set, when the folder cannot be listed.
-template <class Take>
-bool forEachEntry(const std::string& folder, Take take) {
+std::optional<std::vector<Entry>> list(const std::string& folder) {
     if (failsByInjection(FileCall::List, folder))
-        return false;
+        return std::nullopt;
     DIR* const stream = ::opendir(folder.c_str());
     if (!stream)
-        return false;
+        return std::nullopt;
     const ScopeExit closeStream([stream] { ::closedir(stream); });
+
+    std::vector<Entry> entries;
     while (true) {
         errno = 0;
         const dirent* const entry = ::readdir(stream);
         if (!entry)
-            return errno == 0;
-        if (const std::string_view name = entry->d_name; name != "." && name != "..")
-            take(name, entry->d_type);
+            return errno == 0 ? std::optional(std::move(entries)) : std::nullopt;
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            entries.push_back({std::string(name), entry->d_type});
     }
 }
 
-}  // namespace
-
-std::optional<std::vector<Entry>> list(const std::string& folder) {
-    std::vector<Entry> entries;
-    if (!forEachEntry(folder, [&](std::string_view name, unsigned char type) {
-            entries.push_back({std::string(name), type});
-        }))
-        return std::nullopt;
-    return entries;
+void Names::forEach(const std::function<void(std::string_view)>& take) const {
+    for (std::size_t at = 0; at < m_records.size();) {
+        const auto* const record = reinterpret_cast<const dirent64*>(m_records.data() + at);
+        if (const std::string_view name = record->d_name; name != "." && name != "..")
+            take(name);
+        at += record->d_reclen;
+    }
 }
 
-std::optional<std::string> listNames(const std::string& folder) {
-    std::string names;
-    if (!forEachEntry(folder,
-                      [&](std::string_view name, unsigned char) { names.append(name).push_back('\0'); }))
+std::optional<Names> listNames(const std::string& folder) {
+    if (failsByInjection(FileCall::List, folder))
         return std::nullopt;
-    return names;
+    DIR* const stream = ::opendir(folder.c_str());
+    if (!stream)
+        return std::nullopt;
+    const ScopeExit closeStream([stream] { ::closedir(stream); });
+    // The stream opens and closes the folder; its records are kept as the system fills them in.
+    constexpr std::size_t kBlock = 32 * 1024;
+    Names names;
+    for (std::size_t filled = 0;;) {
+        names.m_records.resize(filled + kBlock);
+        const ssize_t count = ::getdents64(::dirfd(stream), names.m_records.data() + filled, kBlock);
+        if (count < 0)
+            return std::nullopt;
+        filled += static_cast<std::size_t>(count);
+        if (count == 0) {
+            names.m_records.resize(filled);
+            return names;
+        }
+    }
 }
 
 std::optional<Status> status(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,9 +44,19 @@ struct Entry {
 
 /// In no particular order, without "." and "..".
 std::optional<std::vector<Entry>> list(const std::string& folder);
-/// The same names in one block, each ended by a NUL, which no name holds: for a folder of many names that are
-/// mostly only looked through, without a string for each.
-std::optional<std::string> listNames(const std::string& folder);
+/// The same names as the system gives them, in blocks: for a folder of many names that are mostly only looked
+/// through, without a string for each.
+class Names {
+public:
+    /// Each name, in the order listed; the views last as long as this.
+    void forEach(const std::function<void(std::string_view)>& take) const;
+
+private:
+    friend std::optional<Names> listNames(const std::string& folder);
+    std::vector<char> m_records;
+};
+
+std::optional<Names> listNames(const std::string& folder);
 
 std::optional<Status> status(const std::string& path);
 std::optional<Status> linkStatus(const std::string& path);
