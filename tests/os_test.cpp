@@ -239,6 +239,34 @@ TEST_F(Files, ASaveLooksOnceAtTheNameItReplaces) {
     EXPECT_TRUE(fs::is_symlink(native(at(L"link.xml"))));
 }
 
+TEST_F(Files, TheStatusesInAFolderAreThoseOfTheJoinedPathsAtOneCallEach) {
+    writeFile(at(L"Types/Road.xml"), "road");
+    writeFile(at(L"Types/Sub/x"), "");
+    writeFile(at(L"elsewhere.xml"), "linked");
+    fs::create_symlink(native(at(L"elsewhere.xml")), native(at(L"Types/Link.xml")));
+    fs::create_symlink(native(at(L"nowhere")), native(at(L"Types/Dangling.xml")));
+    const wchar_t* const names[] = {L"Road.xml",     L"road.XML", L"Link.xml",
+                                    L"Dangling.xml", L"Sub",      L"Missing.xml"};
+    for (const wchar_t* const folder : {L"Types", L"TYPES", L"Missing"}) {
+        const StatusesInFolder statuses(at(folder).text());
+        for (const wchar_t* const name : names) {
+            const std::wstring path = joinPath(at(folder).text(), name);
+            EXPECT_EQ(statuses.of(name), fileStatus(path)) << path;
+            const ScopedFault unseen({.call = FileCall::Status, .times = -1, .pathContains = name});
+            EXPECT_EQ(statuses.of(name), fileStatus(path)) << path << " under a fault";
+        }
+    }
+    EXPECT_EQ(StatusesInFolder(at(L"Types").text()).of(L"Road.xml").size, 4);
+
+    const StatusesInFolder statuses(at(L"Types").text());
+    const ScopedFault counting({.call = FileCall::Status, .nth = kNeverFails, .pathContains = L"Road.xml"});
+    EXPECT_TRUE(statuses.of(L"Road.xml").exists());
+    EXPECT_EQ(injectedMatches(), 1);
+    freezeStatus(at(L"Types/Road.xml").text());
+    writeFile(at(L"Types/Road.xml"), "rewritten");
+    EXPECT_EQ(statuses.of(L"Road.xml").size, 4) << "a share's cached status";
+}
+
 TEST_F(Files, ACopyNeverWritesThroughALinkAtItsOwnName) {
     const std::wstring source = at(L"source").text();
     writeFile(at(L"source"), "copied");

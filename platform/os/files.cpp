@@ -17,6 +17,7 @@
 #include "platform/os/faults.h"
 #include "platform/os/immortal.h"
 #include "platform/os/native_path.h"
+#include "platform/os/path_text.h"
 #include "platform/os/posix.h"
 #include "platform/os/text.h"
 
@@ -66,6 +67,12 @@ bool removeNative(const std::string& path) {
 /// the names are to be looked up without case.
 bool isSpelledOtherwise() { return errno == ENOENT || errno == ENOTDIR; }
 
+/// Of the path with each of its names looked up without case.
+FileStatus statusLookedUp(std::wstring_view path) {
+    const auto native = toNativePath(path);
+    return native ? nativeStatus(*native) : FileStatus{};
+}
+
 }  // namespace
 
 std::int64_t nanosecondsNow() {
@@ -82,8 +89,32 @@ FileStatus fileStatus(std::wstring_view path) {
         if (const FileStatus status = nativeStatus(*spelled); status.exists())
             return status;
     }
-    const auto native = toNativePath(path);
-    return native ? nativeStatus(*native) : FileStatus{};
+    return statusLookedUp(path);
+}
+
+StatusesInFolder::StatusesInFolder(std::wstring folder) : m_folder(std::move(folder)) {
+    if (const auto native = toNativePath(m_folder)) {
+        m_native = *native == "/" ? *native : *native + '/';
+        m_open = std::make_unique<posix::OpenFolder>(*native);
+        if (!*m_open)
+            m_open.reset();
+    }
+}
+
+StatusesInFolder::StatusesInFolder(StatusesInFolder&&) noexcept = default;
+StatusesInFolder& StatusesInFolder::operator=(StatusesInFolder&&) noexcept = default;
+StatusesInFolder::~StatusesInFolder() = default;
+
+FileStatus StatusesInFolder::of(std::wstring_view name) const {
+    // The name as listed answers most calls; the rest are answered as `fileStatus` answers them.
+    if (m_open) {
+        const std::string spelled = toUtf8(name);
+        if (const auto status = m_open->status(spelled, m_native + spelled)) {
+            if (const FileStatus found = statusOf(*status); found.exists())
+                return found;
+        }
+    }
+    return statusLookedUp(joinPath(m_folder, name));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@
 // Files and folders, by any path that `toNativePath` accepts. Whatever has no write bit is read-only, for
 // root too.
 namespace VrelOs {
+
+namespace posix {
+class OpenFolder;
+}
 
 enum class FileKind { Missing, File, Folder, Other, Unknown };
 
@@ -25,6 +30,25 @@ struct FileStatus {
 };
 
 FileStatus fileStatus(std::wstring_view path);
+
+/// The status of many files of one folder, each taken by its name as a listing of the folder gives it: the
+/// folder is looked up once, and each file costs one status call. Each answer is the one `fileStatus` gives
+/// for the folder's path joined with the name. Safe to use from several threads at once.
+class StatusesInFolder {
+public:
+    explicit StatusesInFolder(std::wstring folder);
+    StatusesInFolder(StatusesInFolder&&) noexcept;
+    StatusesInFolder& operator=(StatusesInFolder&&) noexcept;
+    ~StatusesInFolder();
+
+    FileStatus of(std::wstring_view name) const;
+
+private:
+    std::wstring m_folder;
+    std::string m_native;                       ///< Of the folder, with a separator at its end.
+    std::unique_ptr<posix::OpenFolder> m_open;  ///< Null where the folder could not be opened.
+};
+
 /// The time now, as file times count it: in nanoseconds.
 std::int64_t nanosecondsNow();
 bool isReadable(std::wstring_view path);

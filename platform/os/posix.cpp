@@ -118,6 +118,22 @@ std::optional<Status> status(const std::string& path) {
     return result;
 }
 
+OpenFolder::OpenFolder(const std::string& path)
+    : m_descriptor(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+OpenFolder::~OpenFolder() {
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+std::optional<Status> OpenFolder::status(const std::string& name, const std::string& path) const {
+    Status result;
+    if (failsByInjection(FileCall::Status, path) || ::fstatat(m_descriptor, name.c_str(), &result, 0) != 0)
+        return std::nullopt;
+    answerFrozenStatus(path, result);
+    return result;
+}
+
 std::optional<Status> linkStatus(const std::string& path) {
     Status result;
     return !failsByInjection(FileCall::Status, path) && ::lstat(path.c_str(), &result) == 0

@@ -59,6 +59,24 @@ private:
 std::optional<Names> listNames(const std::string& folder);
 
 std::optional<Status> status(const std::string& path);
+
+/// A folder held open, so that the names in it are looked up without walking its path again. Opening it reads
+/// nothing, and no injected fault counts it.
+class OpenFolder {
+public:
+    explicit OpenFolder(const std::string& path);
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder();
+
+    explicit operator bool() const { return m_descriptor >= 0; }
+    /// As `status` answers for `path`, the native path of that name in this folder, which faults and frozen
+    /// statuses see.
+    std::optional<Status> status(const std::string& name, const std::string& path) const;
+
+private:
+    int m_descriptor;
+};
 std::optional<Status> linkStatus(const std::string& path);
 std::string parentOf(const std::string& path);
 std::string leafOf(const std::string& path);
