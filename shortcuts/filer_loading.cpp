@@ -1,4 +1,5 @@
 #include <array>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -28,10 +29,23 @@ namespace {
 
 struct VrelSourceDrawingInfo;
 
+/// A type folder, listed.
+struct ListedFolder {
+    ListedFolder(std::int32_t folderType, VrelFilename folderPath)
+        : type(folderType),
+          path(std::move(folderPath)),
+          place(Digest().add(path.text()).add(static_cast<std::uint64_t>(type)).value()) {}
+
+    std::int32_t type;
+    VrelFilename path;
+    std::uint64_t place;  ///< Of its path and type, with which the place of each file in it begins.
+    /// Of the files in it, where a refresh looks at them before it reads any.
+    std::optional<VrelOs::StatusesInFolder> statuses;
+};
+
 struct VrelShortcutReadResult {
-    const VrelFilename* folder = nullptr;
-    std::wstring name;              ///< Of the file in its folder; empty once it is read.
-    std::int32_t type = kTypeNone;  ///< Of the folder.
+    const ListedFolder* folder = nullptr;
+    std::wstring* name = nullptr;  ///< Of the file in its folder, kept by the listing; empty once it is read.
     bool ok = false;
     VrelShortcutPair pair;
     const VrelSourceDrawingInfo* drawing = nullptr;  ///< Its entry among the source drawings, once known.
@@ -49,9 +63,9 @@ struct VrelShortcutReadResult {
     VrelLoadRecord::File* noted = nullptr;
 };
 
-/// Of a listed file: its path and the folder's type.
-std::uint64_t placeOf(const VrelFilename& file, std::int32_t type) {
-    return Digest().add(file.text()).add(static_cast<std::uint64_t>(type)).value();
+/// Of a listed file: its folder's path and type, and its name.
+std::uint64_t placeOf(const ListedFolder& folder, std::wstring_view name) {
+    return Digest().add(folder.place).add(name).value();
 }
 
 /// Of a listed file: its place (its path and the folder's type) and the file's status (size, file number and
@@ -153,23 +167,32 @@ struct ShortcutFolderListing {
         std::vector<char> listed(folders.size(), false);  // Not `bool`: each task writes its own.
         throttle.forEach(folders.size(), [&](std::size_t i) {
             bool each = false;
-            names[i] = VrelFileFinder().findNames(folders[i].second, L"*.xml", kFindFiles, &each);
+            names[i] = VrelFileFinder().findNames(folders[i].path, L"*.xml", kFindFiles, &each);
             listed[i] = each;
         });
         listedAll = std::ranges::all_of(listed, [](char each) { return each != 0; });
     }
 
-    std::vector<std::pair<std::int32_t, VrelFilename>> folders;  ///< With their types.
-    std::vector<std::vector<std::wstring>> names;                ///< Of each folder.
+    /// Frees the names, each folder's on a task of its own: one thread would take long to free them all.
+    void letGoOfNames(const Throttle& throttle) {
+        throttle.forEach(names.size(), [this](std::size_t i) { std::vector<std::wstring>().swap(names[i]); });
+    }
+
+    std::vector<ListedFolder> folders;
+    std::vector<std::vector<std::wstring>> names;  ///< Of each folder.
     bool listedAll = false;  ///< False when a folder could not be listed: its files are unknown.
 };
 
 /// Every listed file, to be read; the paths are put together on the tasks that read them.
 std::vector<VrelShortcutReadResult> resultsFor(ShortcutFolderListing& listing) {
+    std::size_t count = 0;
+    for (const std::vector<std::wstring>& names : listing.names)
+        count += names.size();
     std::vector<VrelShortcutReadResult> results;
+    results.reserve(count);
     for (std::size_t i = 0; i < listing.folders.size(); ++i) {
         for (std::wstring& name : listing.names[i])
-            results.push_back({&listing.folders[i].second, std::move(name), listing.folders[i].first});
+            results.push_back({&listing.folders[i], &name});
     }
     return results;
 }
@@ -224,15 +247,16 @@ private:
 
 void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::int64_t listed,
                           SharedSpellings& spellings, VrelShortcutReadResult& result) {
-    // The value keeps the path, so the result lets go of the name as soon as it is read.
-    const VrelFilename file = *result.folder + std::exchange(result.name, {});
+    // The value keeps the path, so the listing lets go of the name as soon as it is read.
+    const std::uint64_t place = placeOf(*result.folder, *result.name);
+    const VrelFilename file = result.folder->path + std::exchange(*result.name, {});
     // Taken as the file is opened, before it is read, so that a later write shows in the signature. A file
     // that cannot be read is signed as it stands.
     VrelOs::FileStatus status;
     try {
         result.ok = store.readShortcutFile(file, result.pair, &status) && result.pair.getHandle() != 0 &&
                     !result.pair.getSourceDrawingPath().empty() &&
-                    belongsInFolderOf(result.pair.getType(), result.type);
+                    belongsInFolderOf(result.pair.getType(), result.folder->type);
         if (onCloud)
             VrelWqAPIWrapper().FileClosedWithinRunningProcess(file.text());
         if (result.ok)
@@ -243,8 +267,7 @@ void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::i
                                 file.text(), VrelOs::fromUtf8(error.what())),
                    kLogError);
     }
-    signListedFile(result, placeOf(file, result.type),
-                   status.exists() ? status : VrelOs::fileStatus(file.text()), listed);
+    signListedFile(result, place, status.exists() ? status : VrelOs::fileStatus(file.text()), listed);
 }
 
 const std::wstring& lookupPathOf(const VrelShortcutPair& pair) {
@@ -266,14 +289,44 @@ void resolveSourceDrawingTask(const VrelFilename& base, SourceDrawings::value_ty
     drawing.sharedLookupPath = VrelSharedText(lookupPath);
 }
 
-/// Resolves each entry, which holds its stated path, and notes in the record what it made of each.
+/// The drawings that this call has resolved already, by the lookup path as spelled.
+using ResolvedDrawings = std::unordered_map<std::wstring_view, const VrelLoadRecord::Drawing*>;
+
+ResolvedDrawings indexed(const std::vector<VrelLoadRecord::Drawing>& drawings) {
+    ResolvedDrawings index;
+    index.reserve(drawings.size());
+    for (const VrelLoadRecord::Drawing& drawing : drawings)
+        index.emplace(drawing.lookupPath.text(), &drawing);
+    return index;
+}
+
+/// Gives the entry what this call found of its drawing already, where the spelling and the stated path are
+/// the same: the drawing's file is then looked at once.
+bool takeResolvedAlready(const ResolvedDrawings& resolved, SourceDrawings::value_type& entry) {
+    auto& [lookupPath, drawing] = entry;
+    const auto found = resolved.find(lookupPath);
+    if (found == resolved.end() || found->second->stated() != drawing.fullPath)
+        return false;
+    drawing.fullPath = found->second->resolvedPath.text();
+    drawing.exists = found->second->exists;
+    drawing.sharedFullPath = found->second->resolvedPath;
+    drawing.sharedLookupPath = found->second->lookupPath;
+    return true;
+}
+
+/// Resolves each entry, which holds its stated path, unless this call has already resolved it, and notes in
+/// the record what it made of each.
 void resolveEntries(const std::vector<SourceDrawings::value_type*>& entries, const VrelFilename& base,
-                    const Throttle& throttle, std::vector<VrelLoadRecord::Drawing>& record) {
+                    const Throttle& throttle, std::vector<VrelLoadRecord::Drawing>& record,
+                    const ResolvedDrawings& resolvedAlready = {}) {
     std::vector<std::wstring> stated;
     stated.reserve(entries.size());
     for (const SourceDrawings::value_type* const entry : entries)
         stated.push_back(entry->second.fullPath);
-    throttle.forEach(entries.size(), [&](std::size_t i) { resolveSourceDrawingTask(base, *entries[i]); });
+    throttle.forEach(entries.size(), [&](std::size_t i) {
+        if (!takeResolvedAlready(resolvedAlready, *entries[i]))
+            resolveSourceDrawingTask(base, *entries[i]);
+    });
     record.clear();
     record.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -291,7 +344,8 @@ void resolveEntries(const std::vector<SourceDrawings::value_type*>& entries, con
 /// Gives each result its drawing's entry. The shortcuts of a drawing mostly spell its lookup path alike, so
 /// that each spelling is looked up without case only once.
 SourceDrawings resolveSourceDrawings(std::vector<VrelShortcutReadResult>& results, const VrelFilename& base,
-                                     const Throttle& throttle, std::vector<VrelLoadRecord::Drawing>& record) {
+                                     const Throttle& throttle, std::vector<VrelLoadRecord::Drawing>& record,
+                                     const ResolvedDrawings& resolvedAlready) {
     SourceDrawings drawings;
     std::vector<SourceDrawings::value_type*> entries;
     std::unordered_map<std::wstring_view, const VrelSourceDrawingInfo*> bySpelling;
@@ -308,27 +362,33 @@ SourceDrawings resolveSourceDrawings(std::vector<VrelShortcutReadResult>& result
         }
         result.drawing = drawing;
     }
-    resolveEntries(entries, base, throttle, record);
+    resolveEntries(entries, base, throttle, record, resolvedAlready);
     return drawings;
 }
 
-/// Whether every drawing of the record resolves as it did.
-bool resolveAsRecorded(const std::vector<VrelLoadRecord::Drawing>& record, const VrelFilename& base,
-                       const Throttle& throttle) {
+/// The drawings of a load's record, resolved again.
+struct RecordedDrawings {
+    std::vector<VrelLoadRecord::Drawing> resolved;  ///< As a load notes them.
+    bool asRecorded = false;                        ///< Each resolves as it did.
+};
+
+RecordedDrawings resolveAsRecorded(const std::vector<VrelLoadRecord::Drawing>& record,
+                                   const VrelFilename& base, const Throttle& throttle) {
+    RecordedDrawings again;
     SourceDrawings drawings;
     std::vector<SourceDrawings::value_type*> entries;
     for (const VrelLoadRecord::Drawing& drawing : record) {
         const auto [entry, isNew] = drawings.try_emplace(drawing.lookupPath.text());
         if (!isNew)
-            return false;
+            return again;
         entry->second.fullPath = drawing.stated();
         entries.push_back(&*entry);
     }
-    std::vector<VrelLoadRecord::Drawing> resolved;
-    resolveEntries(entries, base, throttle, resolved);
-    return std::ranges::equal(record, resolved, [](const auto& before, const auto& now) {
+    resolveEntries(entries, base, throttle, again.resolved);
+    again.asRecorded = std::ranges::equal(record, again.resolved, [](const auto& before, const auto& now) {
         return before.resolvedPath.text() == now.resolvedPath.text() && before.exists == now.exists;
     });
+    return again;
 }
 
 /// Answers whether it linked the value, replacing its parent's drawing path and handle.
@@ -358,7 +418,7 @@ VrelShortcutList merge(std::vector<VrelShortcutReadResult>& results) {
     pairs.reserve(results.size());
     Alignments alignments;
     for (VrelShortcutReadResult& result : results) {
-        const std::int32_t type = result.type;
+        const std::int32_t type = result.folder->type;
         VrelShortcutPair& pair = result.pair;
         const VrelSourceDrawingInfo& drawing = *result.drawing;
         VrelDataShortcutValue& value = *pair.getValue();
@@ -417,18 +477,19 @@ private:
 /// Takes every listed file whose signature is the one the last load noted, where that load could trust it,
 /// as the last load read it, unless its shortcut has been changed in memory since: one status call each. A
 /// file that the last load did not note so is left to be read, unseen.
-void takeUnchangedFiles(std::vector<VrelShortcutReadResult>& results, VrelLoadRecord& last,
-                        const Throttle& throttle, std::int64_t listed) {
+void takeUnchangedFiles(std::vector<VrelShortcutReadResult>& results, ShortcutFolderListing& listing,
+                        VrelLoadRecord& last, const Throttle& throttle, std::int64_t listed) {
+    for (ListedFolder& folder : listing.folders)
+        folder.statuses.emplace(folder.path.text());
     const ReusableFiles reusable(last.files);
     throttle.forEach(results.size(), [&](std::size_t i) {
         VrelShortcutReadResult& result = results[i];
-        const VrelFilename file = *result.folder + result.name;
-        const std::uint64_t place = placeOf(file, result.type);
+        const std::uint64_t place = placeOf(*result.folder, *result.name);
         VrelLoadRecord::File* const earlier = reusable.find(i, place);
         if (!earlier)
             return;
         VrelLoadRecord::File& noted = *earlier;
-        signListedFile(result, place, VrelOs::fileStatus(file.text()), listed);
+        signListedFile(result, place, result.folder->statuses->of(*result.name), listed);
         if (result.signature != noted.signature || (noted.ok && digestOfPair(noted.pair) != noted.content))
             return;
         // It had settled then and is the same now, so it has settled still.
@@ -468,7 +529,7 @@ bool takesEveryFileAsNoted(const std::vector<VrelShortcutReadResult>& results, c
 /// load's merge starts from what the file states.
 void takeAsNoted(VrelShortcutReadResult& result, SharedSpellings& spellings) {
     const VrelLoadRecord::File& noted = *std::exchange(result.earlier, nullptr);
-    result.name.clear();
+    result.name->clear();
     if (!result.ok)
         return;
     result.pair = noted.pair;
@@ -550,13 +611,26 @@ std::optional<VrelShortcutList> VrelDataObjectFiler::readShortcutFolder(
     const VrelFilename base = VrelDataSharingUtils::getParentFolder(m_projectPath);
 
     const std::int64_t listed = nanosecondsNow();
+    // Where the store may be kept, its drawings are resolved again while the files are listed and looked at,
+    // which leaves threads to spare. Where the files turn out changed, the drawings that are stated as before
+    // are then taken as resolved, so that each drawing's file is looked at once.
+    std::future<RecordedDrawings> resolvingRecorded;
+    if (last && last->storeChanges == m_shortcuts->changeCount()) {
+        resolvingRecorded = std::async(std::launch::async, [&last, &base, &throttle] {
+            return resolveAsRecorded(last->drawings, base, throttle);
+        });
+    }
     ShortcutFolderListing listing(folder, throttle);  // The results point into it.
     std::vector<VrelShortcutReadResult> results = resultsFor(listing);
+    RecordedDrawings recorded;
     if (last) {
-        takeUnchangedFiles(results, *last, throttle, listed);
-        if (takesEveryFileAsNoted(results, *last) && last->storeChanges == m_shortcuts->changeCount() &&
-            resolveAsRecorded(last->drawings, base, throttle))
+        takeUnchangedFiles(results, listing, *last, throttle, listed);
+        if (resolvingRecorded.valid())
+            recorded = resolvingRecorded.get();
+        if (recorded.asRecorded && takesEveryFileAsNoted(results, *last)) {
+            listing.letGoOfNames(throttle);
             return std::nullopt;
+        }
         releaseUntakenFiles(results, *last);
         beforeReading();
     }
@@ -571,7 +645,7 @@ std::optional<VrelShortcutList> VrelDataObjectFiler::readShortcutFolder(
     noteFiles(results, record.files);
     std::erase_if(results, [](const VrelShortcutReadResult& result) { return !result.ok; });
     const SourceDrawings drawings =  // The results point into it.
-        resolveSourceDrawings(results, base, throttle, record.drawings);
+        resolveSourceDrawings(results, base, throttle, record.drawings, indexed(recorded.resolved));
     VrelShortcutList pairs = merge(results);
     noteContents(record.files, throttle);
     return pairs;
