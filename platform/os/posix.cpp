@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <utility>
 
@@ -79,11 +80,13 @@ std::optional<std::vector<Entry>> list(const std::string& folder) {
 }
 
 void Names::forEach(const std::function<void(std::string_view)>& take) const {
-    for (std::size_t at = 0; at < m_records.size();) {
-        const auto* const record = reinterpret_cast<const dirent64*>(m_records.data() + at);
-        if (const std::string_view name = record->d_name; name != "." && name != "..")
-            take(name);
-        at += record->d_reclen;
+    for (const std::vector<char>& block : m_blocks) {
+        for (std::size_t at = 0; at < block.size();) {
+            const auto* const record = reinterpret_cast<const dirent64*>(block.data() + at);
+            if (const std::string_view name = record->d_name; name != "." && name != "..")
+                take(name);
+            at += record->d_reclen;
+        }
     }
 }
 
@@ -94,19 +97,16 @@ std::optional<Names> listNames(const std::string& folder) {
     if (!stream)
         return std::nullopt;
     const ScopeExit closeStream([stream] { ::closedir(stream); });
-    // The stream opens and closes the folder; its records are kept as the system fills them in.
-    constexpr std::size_t kBlock = 32 * 1024;
+    // The stream opens and closes the folder; its records are read in blocks and kept as they are.
+    alignas(dirent64) std::array<char, 32 * 1024> buffer;
     Names names;
-    for (std::size_t filled = 0;;) {
-        names.m_records.resize(filled + kBlock);
-        const ssize_t count = ::getdents64(::dirfd(stream), names.m_records.data() + filled, kBlock);
+    while (true) {
+        const ssize_t count = ::getdents64(::dirfd(stream), buffer.data(), buffer.size());
         if (count < 0)
             return std::nullopt;
-        filled += static_cast<std::size_t>(count);
-        if (count == 0) {
-            names.m_records.resize(filled);
+        if (count == 0)
             return names;
-        }
+        names.m_blocks.emplace_back(buffer.data(), buffer.data() + count);
     }
 }
 

@@ -53,7 +53,8 @@ public:
 
 private:
     friend std::optional<Names> listNames(const std::string& folder);
-    std::vector<char> m_records;
+    /// Each as the system filled it, of the size it filled.
+    std::vector<std::vector<char>> m_blocks;
 };
 
 std::optional<Names> listNames(const std::string& folder);
