@@ -1,6 +1,7 @@
 #include <array>
 #include <future>
 #include <mutex>
+#include <numeric>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -164,13 +165,31 @@ struct ShortcutFolderListing {
                 folders.emplace_back(type, shortcutsFolder + name);
         }
         names.resize(folders.size());
+        results.resize(folders.size());
         std::vector<char> listed(folders.size(), false);  // Not `bool`: each task writes its own.
         throttle.forEach(folders.size(), [&](std::size_t i) {
             bool each = false;
             names[i] = VrelFileFinder().findNames(folders[i].path, L"*.xml", kFindFiles, &each);
             listed[i] = each;
+            results[i].reserve(names[i].size());  // Here, on the tasks, rather than all on one thread.
+            for (std::wstring& name : names[i])
+                results[i].push_back({&folders[i], &name});
         });
         listedAll = std::ranges::all_of(listed, [](char each) { return each != 0; });
+    }
+
+    /// Every listed file, to be read, in the order of listing; the paths are put together on the tasks that
+    /// read them.
+    std::vector<VrelShortcutReadResult> allResults() {
+        std::vector<VrelShortcutReadResult> all;
+        all.reserve(
+            std::accumulate(results.begin(), results.end(), std::size_t{0},
+                            [](std::size_t count, const auto& ofFolder) { return count + ofFolder.size(); }));
+        for (std::vector<VrelShortcutReadResult>& ofFolder : results) {
+            std::ranges::move(ofFolder, std::back_inserter(all));
+            std::vector<VrelShortcutReadResult>().swap(ofFolder);  // Not to hold both at once.
+        }
+        return all;
     }
 
     /// Frees the names, each folder's on a task of its own: one thread would take long to free them all.
@@ -179,23 +198,10 @@ struct ShortcutFolderListing {
     }
 
     std::vector<ListedFolder> folders;
-    std::vector<std::vector<std::wstring>> names;  ///< Of each folder.
+    std::vector<std::vector<std::wstring>> names;              ///< Of each folder.
+    std::vector<std::vector<VrelShortcutReadResult>> results;  ///< Of each folder, pointing to its names.
     bool listedAll = false;  ///< False when a folder could not be listed: its files are unknown.
 };
-
-/// Every listed file, to be read; the paths are put together on the tasks that read them.
-std::vector<VrelShortcutReadResult> resultsFor(ShortcutFolderListing& listing) {
-    std::size_t count = 0;
-    for (const std::vector<std::wstring>& names : listing.names)
-        count += names.size();
-    std::vector<VrelShortcutReadResult> results;
-    results.reserve(count);
-    for (std::size_t i = 0; i < listing.folders.size(); ++i) {
-        for (std::wstring& name : listing.names[i])
-            results.push_back({&listing.folders[i], &name});
-    }
-    return results;
-}
 
 /// A copy dropped into the folder of another type must not hide the shortcut where it belongs.
 bool belongsInFolderOf(std::int32_t type, std::int32_t folderType) {
@@ -477,13 +483,20 @@ private:
 /// Takes every listed file whose signature is the one the last load noted, where that load could trust it,
 /// as the last load read it, unless its shortcut has been changed in memory since: one status call each. A
 /// file that the last load did not note so is left to be read, unseen.
-void takeUnchangedFiles(std::vector<VrelShortcutReadResult>& results, ShortcutFolderListing& listing,
-                        VrelLoadRecord& last, const Throttle& throttle, std::int64_t listed) {
-    for (ListedFolder& folder : listing.folders)
-        folder.statuses.emplace(folder.path.text());
+void takeUnchangedFiles(ShortcutFolderListing& listing, VrelLoadRecord& last, const Throttle& throttle,
+                        std::int64_t listed) {
+    std::vector<std::size_t> starts;  // Of each folder's files, in the order of listing.
+    std::size_t count = 0;
+    for (std::size_t folder = 0; folder < listing.folders.size(); ++folder) {
+        listing.folders[folder].statuses.emplace(listing.folders[folder].path.text());
+        starts.push_back(count);
+        count += listing.results[folder].size();
+    }
     const ReusableFiles reusable(last.files);
-    throttle.forEach(results.size(), [&](std::size_t i) {
-        VrelShortcutReadResult& result = results[i];
+    throttle.forEach(count, [&](std::size_t i) {
+        const auto folder =
+            static_cast<std::size_t>(std::ranges::upper_bound(starts, i) - starts.begin()) - 1;
+        VrelShortcutReadResult& result = listing.results[folder][i - starts[folder]];
         const std::uint64_t place = placeOf(*result.folder, *result.name);
         VrelLoadRecord::File* const earlier = reusable.find(i, place);
         if (!earlier)
@@ -517,12 +530,16 @@ void releaseUntakenFiles(const std::vector<VrelShortcutReadResult>& results, Vre
 }
 
 /// Whether every listed file is taken as the last load read it, in the order that load listed them.
-bool takesEveryFileAsNoted(const std::vector<VrelShortcutReadResult>& results, const VrelLoadRecord& last) {
-    return results.size() == last.files.size() &&
-           std::ranges::equal(results, last.files,
-                              [](const VrelShortcutReadResult& result, const VrelLoadRecord::File& file) {
-                                  return result.earlier == &file;
-                              });
+bool takesEveryFileAsNoted(const std::vector<std::vector<VrelShortcutReadResult>>& byFolder,
+                           const VrelLoadRecord& last) {
+    auto noted = last.files.begin();
+    for (const std::vector<VrelShortcutReadResult>& results : byFolder) {
+        for (const VrelShortcutReadResult& result : results) {
+            if (noted == last.files.end() || result.earlier != &*noted++)
+                return false;
+        }
+    }
+    return noted == last.files.end();
 }
 
 /// Puts back what the last load's merge replaced in the shortcut of a file taken as it read it, so that this
@@ -621,16 +638,17 @@ std::optional<VrelShortcutList> VrelDataObjectFiler::readShortcutFolder(
         });
     }
     ShortcutFolderListing listing(folder, throttle);  // The results point into it.
-    std::vector<VrelShortcutReadResult> results = resultsFor(listing);
+    if (last)
+        takeUnchangedFiles(listing, *last, throttle, listed);
     RecordedDrawings recorded;
+    if (resolvingRecorded.valid())
+        recorded = resolvingRecorded.get();
+    if (last && recorded.asRecorded && takesEveryFileAsNoted(listing.results, *last)) {
+        listing.letGoOfNames(throttle);
+        return std::nullopt;
+    }
+    std::vector<VrelShortcutReadResult> results = listing.allResults();
     if (last) {
-        takeUnchangedFiles(results, listing, *last, throttle, listed);
-        if (resolvingRecorded.valid())
-            recorded = resolvingRecorded.get();
-        if (recorded.asRecorded && takesEveryFileAsNoted(results, *last)) {
-            listing.letGoOfNames(throttle);
-            return std::nullopt;
-        }
         releaseUntakenFiles(results, *last);
         beforeReading();
     }
