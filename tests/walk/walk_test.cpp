@@ -182,6 +182,15 @@ struct Divergence {
     std::string detail;
 };
 
+/// What a reference was last seen to follow: the publication its key records, the object that the key led to,
+/// and where it found that object.
+struct Followed {
+    std::wstring recorded;
+    int object = 0;
+    std::wstring sourcePath;
+    ZkDbHandle handle = 0;
+};
+
 /// One walk: its folders, drawings and model, built afresh under a folder of its own.
 class World {
 public:
@@ -324,6 +333,16 @@ private:
         m_manager.getDataShortcuts(all, /*missingFilesOnly=*/false);
         return all;
     }
+    /// The model's shortcut of a publication: the active project's, or another's.
+    const ModelShortcut* publication(const std::wstring& recorded) {
+        const int count = static_cast<int>(m_projects.size());
+        for (int i = 0; i < count; ++i) {
+            const auto& shortcuts = m_model.shortcuts((m_active + i) % count);
+            if (const auto found = shortcuts.find(recorded); found != shortcuts.end())
+                return &found->second;
+        }
+        return nullptr;
+    }
     std::optional<VrelShortcutPair> storedByRecordedPath(const std::wstring& recorded) const {
         for (const VrelShortcutPair& pair : stored()) {
             if (pair.getKey()->getRecordedPath() == recorded)
@@ -346,6 +365,15 @@ private:
     std::map<std::wstring, RecordedVerdicts> recordedVerdicts();
     void learnHandedOn(const std::map<std::wstring, RecordedVerdicts>& before,
                        const std::set<std::wstring>& renamed);
+    /// Of each of the active project's shortcuts, by its recorded path, the object it names.
+    std::map<std::wstring, int> objectsNamed() {
+        std::map<std::wstring, int> named;
+        for (const auto& [recorded, shortcut] : m_model.shortcuts(m_active))
+            named[recorded] = shortcut.object;
+        return named;
+    }
+    void checkRelinks(const std::string& what, const std::map<std::wstring, int>& namedBefore);
+    bool mayBeHandedTo(const Followed& before, int object, const std::wstring& referenceName) const;
     void learnTakenAlong(const std::map<ZkDbHandle, VrelDataShortcutKey>& before);
     void learnBaselinesMade(const std::set<ZkDbHandle>& before);
     std::set<int> corridorsWithProfilesHungElsewhere();
@@ -353,6 +381,7 @@ private:
         return a.getSourceDrawingPath() == b.getSourceDrawingPath() && a.getHandle() == b.getHandle();
     }
     bool isIntoTheCopy(const std::wstring& from, const std::wstring& to) const;
+    bool isAtTheSamePlaceInTheActiveProject(const std::wstring& from, const std::wstring& to) const;
     void forgetInStep(const std::wstring& recorded);
     void promote(const Step& step);
     void move(const Step& step);
@@ -377,6 +406,7 @@ private:
     void checkStore();
     void checkQueries();
     void checkReferences();
+    void learnFollowed();
     void checkProjects();
     std::wstring folderOf(const VrelShortcutPair& pair) const;
 
@@ -397,6 +427,8 @@ private:
     /// drawing or the project was last changed: these must go on agreeing. Opened in another project, a
     /// drawing's references may follow another project's shortcuts until they are relinked.
     std::set<ZkDbHandle> m_inStep;
+    /// By drawing and handle, what the references of the drawings worked in were last seen to follow.
+    std::map<std::pair<int, ZkDbHandle>, Followed> m_followed;
     std::uint32_t m_spellings = 0;  ///< Turns through the spellings of the checks.
     /// Whether drawings record their project, so that opening one activates it. While it is off, no
     /// project has an id: the user's list keeps none.
@@ -759,18 +791,22 @@ void World::repairReference(const Step& step) {
     if (!reference)
         return;
     // Asked for the source drawing, the user names none, one at random, or where the drawing of the object
-    // that the reference's shortcut names went.
+    // that the reference's shortcut names went: a shortcut of the active project, or of the one it was
+    // made from.
     const auto source = pick(sources(/*onlineOnly=*/false), step.b / 4);
     m_user.drawing = step.b % 4 == 1 ? VrelFilename(m_model.drawing(*source).path) : VrelFilename();
-    const auto& known = m_model.shortcuts(m_active);
-    if (const auto shortcut = known.find(Entity(*reference)->getReferenceKey()->getRecordedPath());
-        step.b % 4 >= 2 && shortcut != known.end())
-        m_user.drawing = VrelFilename(m_model.drawing(m_model.object(shortcut->second.object).drawing).path);
+    if (const ModelShortcut* shortcut = publication(Entity(*reference)->getReferenceKey()->getRecordedPath());
+        step.b % 4 >= 2 && shortcut)
+        m_user.drawing = VrelFilename(m_model.drawing(m_model.object(shortcut->object).drawing).path);
     m_user.repairsOthers = step.c % 2;
     m_user.confirms = (step.c >> 1) % 2;
+    trace("repair " + text(Entity(*reference)->name()) + " from " +
+          text(Entity(*reference)->getReferenceKey()->getSourceDrawingPath()) +
+          (m_user.drawing.empty() ? "" : ", browsing to " + text(m_user.drawing.text())));
     std::map<ZkDbHandle, VrelDataShortcutKey> before;
     for (const ZkDbObjectId id : working().references())
         before[id.handle()] = *Entity(id)->getReferenceKey();
+    const std::map<std::wstring, int> named = objectsNamed();
     const bool repaired = m_manager.repairReference(*reference);
     m_user.heard.clear();
     learnTakenAlong(before);
@@ -789,6 +825,7 @@ void World::repairReference(const Step& step) {
                         ", its shortcut's " + text(pair->getSourceDrawingPath()));
     }
     learnRepairs("repaired reference");
+    checkRelinks("repaired reference", named);
 }
 
 void World::repairShortcut(const Step& step) {
@@ -810,6 +847,7 @@ void World::repairShortcut(const Step& step) {
     m_user.confirms = (step.c >> 1) % 2;
     trace("repair " + text(pair->getName()) + " from " + text(pair->getSourceDrawingPath()) +
           (step.b % 2 ? " to " + text(suggested) : ""));
+    const std::map<std::wstring, int> named = objectsNamed();
     const bool repaired =
         m_manager.repairDataShortcut(*pair, step.b % 2 ? suggested.c_str() : nullptr, nullptr);
     m_user.heard.clear();
@@ -817,6 +855,7 @@ void World::repairShortcut(const Step& step) {
         repaired && after && !isReachable(after->getSourceDrawingPath(), after->getValue()->getHandle()))
         diverge("repair true without source", text(pair->getName()));
     learnRepairs("repaired shortcut");
+    checkRelinks("repaired shortcut", named);
 }
 
 /// A reference without a shortcut is repaired through what its drawing remembers, and takes along the others
@@ -953,11 +992,72 @@ bool World::isIntoTheCopy(const std::wstring& from, const std::wstring& to) cons
     return from.starts_with(folder + L'/') && to == m_projects[m_active].text() + from.substr(folder.size());
 }
 
+/// Whether `to` lies in the active project where `from` lies in another project of the same id: a copy and
+/// its original take each other's drawings for their own.
+bool World::isAtTheSamePlaceInTheActiveProject(const std::wstring& from, const std::wstring& to) const {
+    const auto idOf = [&](int project) {
+        const auto original = m_originalOf.find(project);
+        return original == m_originalOf.end() ? project : original->second;
+    };
+    const std::wstring& active = m_projects[m_active].text();
+    for (int project = 0; project < static_cast<int>(m_projects.size()); ++project) {
+        const std::wstring& folder = m_projects[project].text();
+        if (project != m_active && idOf(project) == idOf(m_active) && from.starts_with(folder + L'/') &&
+            to == active + from.substr(folder.size()))
+            return true;
+    }
+    return false;
+}
+
 void World::forgetInStep(const std::wstring& recorded) {
     for (const ZkDbObjectId id : working().references()) {
         if (Entity(id)->getReferenceKey()->getRecordedPath() == recorded)
             m_inStep.erase(id.handle());
     }
+}
+
+/// A repair relinks the working drawing's references, and may hand one over to another publication than its
+/// own: one that named the object it followed, or what takes that object's place, before the repair or
+/// after it. A repair may repoint that shortcut too, at a drawing the user names.
+void World::checkRelinks(const std::string& what, const std::map<std::wstring, int>& namedBefore) {
+    auto& known = m_model.shortcuts(m_active);
+    for (const ZkDbObjectId id : working().references()) {
+        const auto followed = m_followed.find({m_working, id.handle()});
+        const Entity reference(id);
+        const VrelDataShortcutKey& key = *reference->getReferenceKey();
+        if (followed == m_followed.end() || key.getRecordedPath() == followed->second.recorded)
+            continue;
+        const auto shortcut = known.find(key.getRecordedPath());
+        const auto pair = storedByRecordedPath(key.getRecordedPath());
+        const auto before = namedBefore.find(key.getRecordedPath());
+        if (shortcut == known.end() || !pair || !sameSource(key, *pair->getKey()) ||
+            mayBeHandedTo(followed->second, shortcut->second.object, reference->name()) ||
+            (before != namedBefore.end() &&
+             mayBeHandedTo(followed->second, before->second, reference->name())))
+            continue;
+        const ModelObject& object = m_model.object(shortcut->second.object);
+        diverge(what + " relinks a reference to another object",
+                text(reference->name()) + " from " + text(followed->second.sourcePath) + " " +
+                    std::to_string(followed->second.handle) + " to " + text(object.name) + " of " +
+                    text(m_model.drawing(object.drawing).path) + " " + std::to_string(object.handle));
+    }
+}
+
+/// The object itself; the one that the drawing its key named holds under its handle, or has drawn again
+/// under its name; or, at the user's word, one of the reference's name there. Where the key names a drawing
+/// of a project with the active project's id, a copy or the original, the drawing at the same place in the
+/// active project stands for it.
+bool World::mayBeHandedTo(const Followed& before, int object, const std::wstring& referenceName) const {
+    if (object == before.object)
+        return true;
+    const ModelObject& now = m_model.objects().at(object);
+    const ModelObject& then = m_model.objects().at(before.object);
+    const std::wstring& path = m_model.drawings().at(now.drawing).path;
+    const bool there = now.drawing == then.drawing || equalsWithoutCase(path, before.sourcePath) ||
+                       (m_associating && isAtTheSamePlaceInTheActiveProject(before.sourcePath, path));
+    return there && now.kind == then.kind &&
+           (now.handle == before.handle || (then.erased && now.name == then.name) ||
+            (m_user.confirms && now.name == referenceName));
 }
 
 void World::promote(const Step& step) {
@@ -1411,6 +1511,7 @@ std::vector<Divergence> World::check() {
     checkStore();
     checkQueries();
     checkReferences();
+    learnFollowed();
     return std::exchange(m_found, {});
 }
 
@@ -1549,6 +1650,23 @@ void World::checkReferences() {
                                                std::to_string(key.getHandle()) + ", its shortcut " +
                                                text(pair->getSourceDrawingPath()) + " " +
                                                std::to_string(pair->getKey()->getHandle()));
+    }
+}
+
+/// Each reference of the working drawing follows the object that its key leads to, as long as there is one.
+void World::learnFollowed() {
+    for (const ZkDbObjectId id : working().references()) {
+        const VrelDataShortcutKey& key = *Entity(id)->getReferenceKey();
+        const auto& objects = m_model.objects();
+        const auto object = std::ranges::find_if(objects, [&](const ModelObject& candidate) {
+            return !candidate.erased && candidate.handle == key.getHandle() &&
+                   m_model.drawings()[candidate.drawing].path == key.getSourceDrawingPath();
+        });
+        if (object != objects.end())
+            m_followed[{m_working, id.handle()}] = {.recorded = key.getRecordedPath(),
+                                                    .object = static_cast<int>(object - objects.begin()),
+                                                    .sourcePath = key.getSourceDrawingPath(),
+                                                    .handle = key.getHandle()};
     }
 }
 
@@ -1726,10 +1844,13 @@ std::vector<SeedWalk> seeds() {
         // among its folders (84) and an update that would change a shortcut's type (126). Then a reference
         // key under an old handle after a validation that does not hand its shortcut on, as the user declined
         // the object found by its name before (1170), and one that the relink takes to its shortcut with the
-        // user's consent (2910).
-        return {{1, kSteps},  {3, kSteps},  {5, kSteps},   {33, kSteps}, {43, kSteps},
-                {51, kSteps}, {54, kSteps}, {117, kSteps}, {229, 27},    {10, 1},
-                {89, 4},      {84, 113},    {126, 28},     {1170, 144},  {2910, 83}};
+        // user's consent (2910). Then a repair without an id that took a drawing of another project for the
+        // one at its place in the active project, and so handed a reference to another object (18504), and
+        // the repair of a reference that answered true while the reference still named a drawing that was
+        // gone (12676).
+        return {{1, kSteps},  {3, kSteps},   {5, kSteps}, {33, kSteps}, {43, kSteps}, {51, kSteps},
+                {54, kSteps}, {117, kSteps}, {229, 27},   {10, 1},      {89, 4},      {84, 113},
+                {126, 28},    {1170, 144},   {2910, 83},  {18504, 50},  {12676, 48}};
     }
     std::vector<SeedWalk> all;
     for (int i = 0; i < count; ++i)
