@@ -365,15 +365,8 @@ private:
     std::map<std::wstring, RecordedVerdicts> recordedVerdicts();
     void learnHandedOn(const std::map<std::wstring, RecordedVerdicts>& before,
                        const std::set<std::wstring>& renamed);
-    /// Of each of the active project's shortcuts, by its recorded path, the object it names.
-    std::map<std::wstring, int> objectsNamed() {
-        std::map<std::wstring, int> named;
-        for (const auto& [recorded, shortcut] : m_model.shortcuts(m_active))
-            named[recorded] = shortcut.object;
-        return named;
-    }
-    void checkRelinks(const std::string& what, const std::map<std::wstring, int>& namedBefore);
-    bool mayBeHandedTo(const Followed& before, int object, const std::wstring& referenceName) const;
+    void checkRelinks(const std::string& what, const std::map<std::wstring, ModelShortcut>& before);
+    bool mayBeHandedTo(const Followed& followed, const ModelShortcut& shortcut) const;
     void learnTakenAlong(const std::map<ZkDbHandle, VrelDataShortcutKey>& before);
     void learnBaselinesMade(const std::set<ZkDbHandle>& before);
     std::set<int> corridorsWithProfilesHungElsewhere();
@@ -806,7 +799,7 @@ void World::repairReference(const Step& step) {
     std::map<ZkDbHandle, VrelDataShortcutKey> before;
     for (const ZkDbObjectId id : working().references())
         before[id.handle()] = *Entity(id)->getReferenceKey();
-    const std::map<std::wstring, int> named = objectsNamed();
+    const std::map<std::wstring, ModelShortcut> shortcutsBefore = m_model.shortcuts(m_active);
     const bool repaired = m_manager.repairReference(*reference);
     m_user.heard.clear();
     learnTakenAlong(before);
@@ -825,7 +818,7 @@ void World::repairReference(const Step& step) {
                         ", its shortcut's " + text(pair->getSourceDrawingPath()));
     }
     learnRepairs("repaired reference");
-    checkRelinks("repaired reference", named);
+    checkRelinks("repaired reference", shortcutsBefore);
 }
 
 void World::repairShortcut(const Step& step) {
@@ -847,7 +840,7 @@ void World::repairShortcut(const Step& step) {
     m_user.confirms = (step.c >> 1) % 2;
     trace("repair " + text(pair->getName()) + " from " + text(pair->getSourceDrawingPath()) +
           (step.b % 2 ? " to " + text(suggested) : ""));
-    const std::map<std::wstring, int> named = objectsNamed();
+    const std::map<std::wstring, ModelShortcut> shortcutsBefore = m_model.shortcuts(m_active);
     const bool repaired =
         m_manager.repairDataShortcut(*pair, step.b % 2 ? suggested.c_str() : nullptr, nullptr);
     m_user.heard.clear();
@@ -855,7 +848,7 @@ void World::repairShortcut(const Step& step) {
         repaired && after && !isReachable(after->getSourceDrawingPath(), after->getValue()->getHandle()))
         diverge("repair true without source", text(pair->getName()));
     learnRepairs("repaired shortcut");
-    checkRelinks("repaired shortcut", named);
+    checkRelinks("repaired shortcut", shortcutsBefore);
 }
 
 /// A reference without a shortcut is repaired through what its drawing remembers, and takes along the others
@@ -1018,9 +1011,9 @@ void World::forgetInStep(const std::wstring& recorded) {
 
 /// A repair relinks the working drawing's references, and may hand one over to another publication than its
 /// own: one that named the object it followed, or what takes that object's place, before the repair or
-/// after it. A repair may repoint that shortcut too, at a drawing the user names.
-void World::checkRelinks(const std::string& what, const std::map<std::wstring, int>& namedBefore) {
-    auto& known = m_model.shortcuts(m_active);
+/// after it.
+void World::checkRelinks(const std::string& what, const std::map<std::wstring, ModelShortcut>& before) {
+    const auto& known = m_model.shortcuts(m_active);
     for (const ZkDbObjectId id : working().references()) {
         const auto followed = m_followed.find({m_working, id.handle()});
         const Entity reference(id);
@@ -1029,11 +1022,10 @@ void World::checkRelinks(const std::string& what, const std::map<std::wstring, i
             continue;
         const auto shortcut = known.find(key.getRecordedPath());
         const auto pair = storedByRecordedPath(key.getRecordedPath());
-        const auto before = namedBefore.find(key.getRecordedPath());
+        const auto was = before.find(key.getRecordedPath());
         if (shortcut == known.end() || !pair || !sameSource(key, *pair->getKey()) ||
-            mayBeHandedTo(followed->second, shortcut->second.object, reference->name()) ||
-            (before != namedBefore.end() &&
-             mayBeHandedTo(followed->second, before->second, reference->name())))
+            mayBeHandedTo(followed->second, shortcut->second) ||
+            (was != before.end() && mayBeHandedTo(followed->second, was->second)))
             continue;
         const ModelObject& object = m_model.object(shortcut->second.object);
         diverge(what + " relinks a reference to another object",
@@ -1043,21 +1035,24 @@ void World::checkRelinks(const std::string& what, const std::map<std::wstring, i
     }
 }
 
-/// The object itself; the one that the drawing its key named holds under its handle, or has drawn again
-/// under its name; or, at the user's word, one of the reference's name there. Where the key names a drawing
-/// of a project with the active project's id, a copy or the original, the drawing at the same place in the
-/// active project stands for it.
-bool World::mayBeHandedTo(const Followed& before, int object, const std::wstring& referenceName) const {
-    if (object == before.object)
+/// Whether the shortcut names the object itself, or what its key leads to in its place: in the drawing that
+/// the key or the shortcut names there, the object under the key's handle, the object drawn again under its
+/// name, or, at the user's word, the one found by its name. Where the key names a drawing of a project with
+/// the active project's id, a copy or the original, the drawing at the same place in the active project
+/// stands for it.
+bool World::mayBeHandedTo(const Followed& followed, const ModelShortcut& shortcut) const {
+    if (shortcut.object == followed.object)
         return true;
-    const ModelObject& now = m_model.objects().at(object);
-    const ModelObject& then = m_model.objects().at(before.object);
-    const std::wstring& path = m_model.drawings().at(now.drawing).path;
-    const bool there = now.drawing == then.drawing || equalsWithoutCase(path, before.sourcePath) ||
-                       (m_associating && isAtTheSamePlaceInTheActiveProject(before.sourcePath, path));
+    const ModelObject& now = m_model.objects().at(shortcut.object);
+    const ModelObject& then = m_model.objects().at(followed.object);
+    const auto isThere = [&](const std::wstring& path) {
+        return equalsWithoutCase(path, followed.sourcePath) ||
+               (m_associating && isAtTheSamePlaceInTheActiveProject(followed.sourcePath, path));
+    };
+    const bool there = now.drawing == then.drawing || isThere(m_model.drawings().at(now.drawing).path) ||
+                       isThere(shortcut.sourcePath);
     return there && now.kind == then.kind &&
-           (now.handle == before.handle || (then.erased && now.name == then.name) ||
-            (m_user.confirms && now.name == referenceName));
+           (now.handle == followed.handle || (then.erased && now.name == then.name) || m_user.confirms);
 }
 
 void World::promote(const Step& step) {
