@@ -942,7 +942,7 @@ void World::learnRepairs(const std::string& what) {
         if (pair->getSourceDrawingPath() != shortcut.sourcePath ||
             pair->getValue()->getHandle() != m_model.object(shortcut.object).handle) {
             if (isIntoTheCopy(shortcut.sourcePath, pair->getSourceDrawingPath()) &&
-                !working().file.text().starts_with(m_projects[m_active].text() + L'/'))
+                (!m_associating || !working().file.text().starts_with(m_projects[m_active].text() + L'/')))
                 forgetInStep(it->first);
             shortcut.sourcePath = pair->getSourceDrawingPath();
             shortcut.current.reset();
@@ -976,7 +976,8 @@ void World::learnRepairs(const std::string& what) {
 }
 
 /// Whether a repair in a copy points a shortcut from the original's drawing to the copy's drawing at the same
-/// place. The references of drawings outside the copy keep the original's.
+/// place. The references of drawings outside the copy keep the original's, and so do those of the copy's own
+/// drawings while association is off: without an id, nothing tells the copy from a stranger.
 bool World::isIntoTheCopy(const std::wstring& from, const std::wstring& to) const {
     const auto original = m_originalOf.find(m_active);
     if (original == m_originalOf.end())
