@@ -374,7 +374,8 @@ private:
         return a.getSourceDrawingPath() == b.getSourceDrawingPath() && a.getHandle() == b.getHandle();
     }
     bool isIntoTheCopy(const std::wstring& from, const std::wstring& to) const;
-    bool isAtTheSamePlaceInTheActiveProject(const std::wstring& from, const std::wstring& to) const;
+    bool isAtTheSamePlaceInTheActiveProject(const std::wstring& from, const std::wstring& to,
+                                            bool ofTheSameId) const;
     void forgetInStep(const std::wstring& recorded);
     void promote(const Step& step);
     void move(const Step& step);
@@ -986,9 +987,10 @@ bool World::isIntoTheCopy(const std::wstring& from, const std::wstring& to) cons
     return from.starts_with(folder + L'/') && to == m_projects[m_active].text() + from.substr(folder.size());
 }
 
-/// Whether `to` lies in the active project where `from` lies in another project of the same id: a copy and
-/// its original take each other's drawings for their own.
-bool World::isAtTheSamePlaceInTheActiveProject(const std::wstring& from, const std::wstring& to) const {
+/// Whether `to` lies in the active project where `from` lies in another project, with `ofTheSameId` one of
+/// the same id: a copy and its original take each other's drawings for their own.
+bool World::isAtTheSamePlaceInTheActiveProject(const std::wstring& from, const std::wstring& to,
+                                               bool ofTheSameId) const {
     const auto idOf = [&](int project) {
         const auto original = m_originalOf.find(project);
         return original == m_originalOf.end() ? project : original->second;
@@ -996,8 +998,8 @@ bool World::isAtTheSamePlaceInTheActiveProject(const std::wstring& from, const s
     const std::wstring& active = m_projects[m_active].text();
     for (int project = 0; project < static_cast<int>(m_projects.size()); ++project) {
         const std::wstring& folder = m_projects[project].text();
-        if (project != m_active && idOf(project) == idOf(m_active) && from.starts_with(folder + L'/') &&
-            to == active + from.substr(folder.size()))
+        if (project != m_active && (!ofTheSameId || idOf(project) == idOf(m_active)) &&
+            from.starts_with(folder + L'/') && to == active + from.substr(folder.size()))
             return true;
     }
     return false;
@@ -1048,7 +1050,8 @@ bool World::mayBeHandedTo(const Followed& followed, const ModelShortcut& shortcu
     const ModelObject& then = m_model.objects().at(followed.object);
     const auto isThere = [&](const std::wstring& path) {
         return equalsWithoutCase(path, followed.sourcePath) ||
-               (m_associating && isAtTheSamePlaceInTheActiveProject(followed.sourcePath, path));
+               (m_associating &&
+                isAtTheSamePlaceInTheActiveProject(followed.sourcePath, path, /*ofTheSameId=*/true));
     };
     const bool there = now.drawing == then.drawing || isThere(m_model.drawings().at(now.drawing).path) ||
                        isThere(shortcut.sourcePath);
@@ -1071,10 +1074,14 @@ void World::promote(const Step& step) {
     if (!pair)
         return;
     // A reference is the shortcut's only under the shortcut's handle: one left under the handle of an erased
-    // object is no reference of the object published again, so the shortcut gets a reference of its own.
+    // object is no reference of the object published again, so the shortcut gets a reference of its own. Nor
+    // is one that follows another project's drawing where the shortcut names the one at the same place in
+    // the active project, as a reference that a repair into a copy passed by: it follows another object.
     const bool referenced = std::ranges::any_of(working().references(), [&](ZkDbObjectId id) {
         const VrelDataShortcutKey& key = *Entity(id)->getReferenceKey();
-        return key.getRecordedPath() == recorded && key.getHandle() == pair->getKey()->getHandle();
+        return key.getRecordedPath() == recorded && key.getHandle() == pair->getKey()->getHandle() &&
+               !isAtTheSamePlaceInTheActiveProject(key.getSourceDrawingPath(), pair->getSourceDrawingPath(),
+                                                   /*ofTheSameId=*/false);
     });
     if (!m_manager.promoteReferences({*pair}))
         return;
