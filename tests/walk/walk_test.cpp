@@ -676,6 +676,23 @@ void World::synchronize(const Step& step) {
             allCanBe = false;
             continue;
         }
+        // One that its shortcut does not describe, as a drawing outside a copy that its repair passed by,
+        // follows its own key.
+        const auto own = std::ranges::find_if(m_model.objects(), [&](const ModelObject& candidate) {
+            return !candidate.erased && candidate.handle == key.getHandle() &&
+                   m_model.drawings()[candidate.drawing].path == key.getSourceDrawingPath();
+        });
+        const bool ownIsReadable = own != m_model.objects().end() && m_model.isReadable(own->drawing);
+        // So does one that names another project's drawing where its shortcut names the one at the same
+        // place in the active project, as a copy's drawing whose references still name the original's: the
+        // lookup takes no copy's drawing for another's. Where its own object is gone, it cannot be
+        // synchronised.
+        if (!ownIsReadable &&
+            isAtTheSamePlaceInTheActiveProject(key.getSourceDrawingPath(), shortcut->second.sourcePath,
+                                               /*ofTheSameId=*/false)) {
+            allCanBe = false;
+            continue;
+        }
         const ModelObject& object = m_model.object(shortcut->second.object);
         // One made before its object was erased and drawn again keeps the old handle, and may fail, when the
         // run says so.
@@ -686,14 +703,8 @@ void World::synchronize(const Step& step) {
         const VrelPoints& points = reference->points();
         if (points == inMemory(object.drawing).pointsOf(object.name))
             continue;
-        // One that its shortcut does not describe, as a drawing outside a copy that its repair passed by,
-        // follows its own key.
-        const auto own = std::ranges::find_if(m_model.objects(), [&](const ModelObject& candidate) {
-            return !candidate.erased && candidate.handle == key.getHandle() &&
-                   m_model.drawings()[candidate.drawing].path == key.getSourceDrawingPath();
-        });
-        if (!m_inStep.contains(id.handle()) && own != m_model.objects().end() &&
-            m_model.isReadable(own->drawing) && points == inMemory(own->drawing).pointsOf(own->name))
+        if (!m_inStep.contains(id.handle()) && ownIsReadable &&
+            points == inMemory(own->drawing).pointsOf(own->name))
             continue;
         diverge("reference not synchronised",
                 text(reference->name()) + " from " + text(key.getSourceDrawingPath()) + " " +
