@@ -84,6 +84,16 @@ std::optional<int> Model::objectUnder(const std::wstring& path, std::uint64_t ha
     return static_cast<int>(found - m_objects.begin());
 }
 
+void Model::followSourcePaths() {
+    for (auto& [project, shortcuts] : m_shortcuts) {
+        for (auto& [recorded, shortcut] : shortcuts) {
+            const ModelObject& named = m_objects.at(shortcut.object);
+            if (const std::optional<int> found = objectUnder(shortcut.sourcePath, named.handle, named.kind))
+                shortcut.object = *found;
+        }
+    }
+}
+
 bool Model::verdict(int project, const ModelShortcut& shortcut) const {
     if (!reachableSource(shortcut))
         return false;

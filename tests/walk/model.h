@@ -87,6 +87,10 @@ public:
     /// The object that a shortcut's source drawing, as recorded, and handle lead to; none when the drawing is
     /// not there to be read, or does not hold it.
     std::optional<int> reachableSource(const ModelShortcut& shortcut) const;
+    /// After a drawing moved: a shortcut whose recorded source drawing is now another drawing's names what
+    /// that one holds of its kind under its handle, as the module knows a source by the path of its drawing
+    /// and its handle alone. One that leads to no object keeps the object it named.
+    void followSourcePaths();
     /// The live object of the kind that the drawing at `path` holds under `handle`, when that drawing can be
     /// read. Handles repeat between drawings: a repair that searches a drawing the user names by handle takes
     /// this object as the shortcut's source, whichever object the shortcut named before.

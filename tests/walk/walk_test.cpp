@@ -351,6 +351,7 @@ private:
         return std::nullopt;
     }
 
+    void act(const Step& step);
     void make(const Step& step);
     int makeObject(int drawing, ObjectKind kind, std::uint32_t choice, std::wstring name = {});
     void publish(const Step& step, bool byMask);
@@ -448,6 +449,13 @@ void World::run(const Step& step) {
     trace(describe(step) + " in " + text(working().file.text()) + ", " +
           text(m_projects[m_active].leafName()) + " active");
     m_model.forgetVerdicts(m_active);  // A verdict holds only until the next step.
+    act(step);
+    // A drawing moved, taken offline or brought back may leave another to be read where a shortcut records
+    // its source.
+    m_model.followSourcePaths();
+}
+
+void World::act(const Step& step) {
     switch (step.action) {
         case Action::Make: return make(step);
         case Action::Edit:
