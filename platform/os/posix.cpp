@@ -6,10 +6,10 @@
 
 #include <array>
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 #include "platform/os/faults.h"
-#include "platform/os/scope_exit.h"
 
 namespace VrelOs::posix {
 
@@ -59,18 +59,34 @@ bool File::sync() const {
 
 bool File::close() { return m_descriptor < 0 || ::close(std::exchange(m_descriptor, -1)) == 0; }
 
+namespace {
+
+struct CloseFolderStream {
+    void operator()(DIR* stream) const { ::closedir(stream); }
+};
+
+/// A folder opened to be listed, closed with it.
+using FolderStream = std::unique_ptr<DIR, CloseFolderStream>;
+
+/// Null where an injected fault or the system refuses the folder.
+FolderStream openToList(const std::string& folder) {
+    return FolderStream(failsByInjection(FileCall::List, folder) ? nullptr : ::opendir(folder.c_str()));
+}
+
+/// Of the records that the system fills in at each read of a folder's names.
+constexpr std::size_t kListingBlock = 32 * 1024;
+
+}  // namespace
+
 std::optional<std::vector<Entry>> list(const std::string& folder) {
-    if (failsByInjection(FileCall::List, folder))
-        return std::nullopt;
-    DIR* const stream = ::opendir(folder.c_str());
+    const FolderStream stream = openToList(folder);
     if (!stream)
         return std::nullopt;
-    const ScopeExit closeStream([stream] { ::closedir(stream); });
 
     std::vector<Entry> entries;
     while (true) {
         errno = 0;
-        const dirent* const entry = ::readdir(stream);
+        const dirent* const entry = ::readdir(stream.get());
         if (!entry)
             return errno == 0 ? std::optional(std::move(entries)) : std::nullopt;
         const std::string_view name = entry->d_name;
@@ -91,17 +107,14 @@ void Names::forEach(const std::function<void(std::string_view)>& take) const {
 }
 
 std::optional<Names> listNames(const std::string& folder) {
-    if (failsByInjection(FileCall::List, folder))
-        return std::nullopt;
-    DIR* const stream = ::opendir(folder.c_str());
+    const FolderStream stream = openToList(folder);
     if (!stream)
         return std::nullopt;
-    const ScopeExit closeStream([stream] { ::closedir(stream); });
     // The stream opens and closes the folder; its records are read in blocks and kept as they are.
-    alignas(dirent64) std::array<char, 32 * 1024> buffer;
+    alignas(dirent64) std::array<char, kListingBlock> buffer;
     Names names;
     while (true) {
-        const ssize_t count = ::getdents64(::dirfd(stream), buffer.data(), buffer.size());
+        const ssize_t count = ::getdents64(::dirfd(stream.get()), buffer.data(), buffer.size());
         if (count < 0)
             return std::nullopt;
         if (count == 0)
