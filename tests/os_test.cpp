@@ -28,15 +28,20 @@ TEST(Text, CaseCoversUnicodeAndRawBytesSurvive) {
         EXPECT_EQ(toUtf8(fromUtf8(bytes)), bytes);
 }
 
+/// The empty word and the words over the letters, shortest first, until there are at least `count`.
+std::vector<std::wstring> wordsOver(const std::wstring& letters, std::size_t count) {
+    std::vector<std::wstring> words = {L""};
+    for (std::size_t from = 0; words.size() < count; ++from) {
+        for (const wchar_t letter : letters)
+            words.push_back(words[from] + letter);
+    }
+    return words;
+}
+
 TEST(Text, TextsCompareWithoutCaseAsTheirFoldedForms) {
     // Texts over a few letters that fold alike, with and without a long beginning, so that a difference falls
     // at every place.
-    const std::wstring letters = L"aAb\u00e9\u00c9\u212Ak";
-    std::vector<std::wstring> endings = {L""};
-    for (std::size_t from = 0; endings.size() < 400; ++from) {
-        for (const wchar_t letter : letters)
-            endings.push_back(endings[from] + letter);
-    }
+    const std::vector<std::wstring> endings = wordsOver(L"aAb\u00e9\u00c9\u212Ak", 400);
     std::vector<std::pair<std::wstring, std::wstring>> texts;  // With their folded forms.
     for (const std::wstring& ending : endings) {
         for (const std::wstring beginning : {L"", L"/w/Pr\u00c9j"}) {
@@ -178,12 +183,7 @@ TEST_F(Files, TwinsAreTheSameInEveryLocale) {
 /// plain beginning, so that a difference or another letter falls at every place: a name has a twin where
 /// another of the folder folds as it does.
 TEST_F(Files, AFolderOfManyNamesShowsExactlyTheTwinsThatFoldAlike) {
-    const std::wstring letters = L"k\u212AKa";
-    std::vector<std::wstring> endings = {L""};
-    for (std::size_t from = 0; endings.size() < 85; ++from) {
-        for (const wchar_t letter : letters)
-            endings.push_back(endings[from] + letter);
-    }
+    const std::vector<std::wstring> endings = wordsOver(L"k\u212AKa", 85);
     std::vector<std::wstring> names;
     for (const std::wstring beginning : {L"", L"Road", L"road.", L"\u00c9"}) {
         for (std::size_t number = 1; number < endings.size(); ++number) {
