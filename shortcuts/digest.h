@@ -17,6 +17,9 @@ public:
         return *this;
     }
     Digest& add(std::wstring_view text) { return add(std::hash<std::wstring_view>{}(text)).add(text.size()); }
+    Digest& add(std::string_view bytes) {
+        return add(std::hash<std::string_view>{}(bytes)).add(bytes.size());
+    }
     std::uint64_t value() const { return m_state; }
 
 private:

@@ -17,7 +17,6 @@
 #include "platform/os/scope_exit.h"
 #include "platform/os/text.h"
 #include "platform/utility/file_operations.h"
-#include "platform/utility/finders.h"
 #include "shortcuts/digest.h"
 #include "shortcuts/load_record.h"
 #include "shortcuts/pair_container.h"
@@ -40,13 +39,12 @@ struct ListedFolder {
     std::int32_t type;
     VrelFilename path;
     std::uint64_t place;  ///< Of its path and type, with which the place of each file in it begins.
-    /// Of the files in it, where a refresh looks at them before it reads any.
-    std::optional<VrelOs::StatusesInFolder> statuses;
+    std::optional<VrelOs::FilesInFolder> files;  ///< Nothing where it could not be listed.
 };
 
 struct VrelShortcutReadResult {
     const ListedFolder* folder = nullptr;
-    std::wstring* name = nullptr;  ///< Of the file in its folder, kept by the listing; empty once it is read.
+    std::size_t file = 0;  ///< Among the folder's files.
     bool ok = false;
     VrelShortcutPair pair;
     const VrelSourceDrawingInfo* drawing = nullptr;  ///< Its entry among the source drawings, once known.
@@ -65,8 +63,8 @@ struct VrelShortcutReadResult {
 };
 
 /// Of a listed file: its folder's path and type, and its name.
-std::uint64_t placeOf(const ListedFolder& folder, std::wstring_view name) {
-    return Digest().add(folder.place).add(name).value();
+std::uint64_t placeOf(const VrelShortcutReadResult& result) {
+    return Digest().add(result.folder->place).add(result.folder->files->spelling(result.file)).value();
 }
 
 /// Of a listed file: its place (its path and the folder's type) and the file's status (size, file number and
@@ -164,18 +162,14 @@ struct ShortcutFolderListing {
             if (type != kTypeSurfaceGrid)  // They share the TIN surfaces' folder.
                 folders.emplace_back(type, shortcutsFolder + name);
         }
-        names.resize(folders.size());
         results.resize(folders.size());
-        std::vector<char> listed(folders.size(), false);  // Not `bool`: each task writes its own.
         throttle.forEach(folders.size(), [&](std::size_t i) {
-            bool each = false;
-            names[i] = VrelFileFinder().findNames(folders[i].path, L"*.xml", kFindFiles, &each);
-            listed[i] = each;
-            results[i].reserve(names[i].size());  // Here, on the tasks, rather than all on one thread.
-            for (std::wstring& name : names[i])
-                results[i].push_back({&folders[i], &name});
+            folders[i].files = VrelOs::FilesInFolder::list(folders[i].path.text(), L".xml");
+            const std::size_t count = folders[i].files ? folders[i].files->size() : 0;
+            results[i].reserve(count);  // Here, on the tasks, rather than all on one thread.
+            for (std::size_t file = 0; file < count; ++file)
+                results[i].push_back({&folders[i], file});
         });
-        listedAll = std::ranges::all_of(listed, [](char each) { return each != 0; });
     }
 
     /// Every listed file, to be read, in the order of listing; the paths are put together on the tasks that
@@ -192,15 +186,8 @@ struct ShortcutFolderListing {
         return all;
     }
 
-    /// Frees the names, each folder's on a task of its own: one thread would take long to free them all.
-    void letGoOfNames(const Throttle& throttle) {
-        throttle.forEach(names.size(), [this](std::size_t i) { std::vector<std::wstring>().swap(names[i]); });
-    }
-
     std::vector<ListedFolder> folders;
-    std::vector<std::vector<std::wstring>> names;              ///< Of each folder.
-    std::vector<std::vector<VrelShortcutReadResult>> results;  ///< Of each folder, pointing to its names.
-    bool listedAll = false;  ///< False when a folder could not be listed: its files are unknown.
+    std::vector<std::vector<VrelShortcutReadResult>> results;  ///< Of each folder.
 };
 
 /// A copy dropped into the folder of another type must not hide the shortcut where it belongs.
@@ -253,9 +240,8 @@ private:
 
 void readShortcutFileTask(const VrelDataObjectFiler& store, bool onCloud, std::int64_t listed,
                           SharedSpellings& spellings, VrelShortcutReadResult& result) {
-    // The value keeps the path, so the listing lets go of the name as soon as it is read.
-    const std::uint64_t place = placeOf(*result.folder, *result.name);
-    const VrelFilename file = result.folder->path + std::exchange(*result.name, {});
+    const std::uint64_t place = placeOf(result);
+    const VrelFilename file = result.folder->path + result.folder->files->name(result.file);
     // Taken as the file is opened, before it is read, so that a later write shows in the signature. A file
     // that cannot be read is signed as it stands.
     VrelOs::FileStatus status;
@@ -488,7 +474,6 @@ void takeUnchangedFiles(ShortcutFolderListing& listing, VrelLoadRecord& last, co
     std::vector<std::size_t> starts;  // Of each folder's files, in the order of listing.
     std::size_t count = 0;
     for (std::size_t folder = 0; folder < listing.folders.size(); ++folder) {
-        listing.folders[folder].statuses.emplace(listing.folders[folder].path.text());
         starts.push_back(count);
         count += listing.results[folder].size();
     }
@@ -497,12 +482,12 @@ void takeUnchangedFiles(ShortcutFolderListing& listing, VrelLoadRecord& last, co
         const auto folder =
             static_cast<std::size_t>(std::ranges::upper_bound(starts, i) - starts.begin()) - 1;
         VrelShortcutReadResult& result = listing.results[folder][i - starts[folder]];
-        const std::uint64_t place = placeOf(*result.folder, *result.name);
+        const std::uint64_t place = placeOf(result);
         VrelLoadRecord::File* const earlier = reusable.find(i, place);
         if (!earlier)
             return;
         VrelLoadRecord::File& noted = *earlier;
-        signListedFile(result, place, result.folder->statuses->of(*result.name), listed);
+        signListedFile(result, place, result.folder->files->status(result.file), listed);
         if (result.signature != noted.signature || (noted.ok && digestOfPair(noted.pair) != noted.content))
             return;
         // It had settled then and is the same now, so it has settled still.
@@ -546,7 +531,6 @@ bool takesEveryFileAsNoted(const std::vector<std::vector<VrelShortcutReadResult>
 /// load's merge starts from what the file states.
 void takeAsNoted(VrelShortcutReadResult& result, SharedSpellings& spellings) {
     const VrelLoadRecord::File& noted = *std::exchange(result.earlier, nullptr);
-    result.name->clear();
     if (!result.ok)
         return;
     result.pair = noted.pair;
@@ -643,10 +627,8 @@ std::optional<VrelShortcutList> VrelDataObjectFiler::readShortcutFolder(
     RecordedDrawings recorded;
     if (resolvingRecorded.valid())
         recorded = resolvingRecorded.get();
-    if (last && recorded.asRecorded && takesEveryFileAsNoted(listing.results, *last)) {
-        listing.letGoOfNames(throttle);
+    if (last && recorded.asRecorded && takesEveryFileAsNoted(listing.results, *last))
         return std::nullopt;
-    }
     std::vector<VrelShortcutReadResult> results = listing.allResults();
     if (last) {
         releaseUntakenFiles(results, *last);

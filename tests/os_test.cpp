@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <unordered_set>
 
 #include "platform/base/shortcut_element.h"
@@ -239,32 +240,64 @@ TEST_F(Files, ASaveLooksOnceAtTheNameItReplaces) {
     EXPECT_TRUE(fs::is_symlink(native(at(L"link.xml"))));
 }
 
-TEST_F(Files, TheStatusesInAFolderAreThoseOfTheJoinedPathsAtOneCallEach) {
-    writeFile(at(L"Types/Road.xml"), "road");
-    writeFile(at(L"Types/Sub/x"), "");
+TEST_F(Files, TheFilesInAFolderAreThoseTheFinderFindsEachWithItsStatusAtOneCall) {
+    for (const wchar_t* const name :
+         {L"Road.xml", L"Kerb.XML", L"Stra\u00dfe.xml", L"Notes.txt", L"Ends.xm\u0142", L"Sub.xml/x"})
+        writeFile(at(L"Types/") + name, "road");
+    const fs::path types = native(at(L"Types"));
+    std::ofstream(types / "\xff.xml") << "a byte that is no character, before the ending";
+    std::ofstream(types / "a\\b.xml") << "no path can name it";
     writeFile(at(L"elsewhere.xml"), "linked");
-    fs::create_symlink(native(at(L"elsewhere.xml")), native(at(L"Types/Link.xml")));
-    fs::create_symlink(native(at(L"nowhere")), native(at(L"Types/Dangling.xml")));
-    const wchar_t* const names[] = {L"Road.xml",     L"road.XML", L"Link.xml",
-                                    L"Dangling.xml", L"Sub",      L"Missing.xml"};
-    for (const wchar_t* const folder : {L"Types", L"TYPES", L"Missing"}) {
-        const StatusesInFolder statuses(at(folder).text());
-        for (const wchar_t* const name : names) {
-            const std::wstring path = joinPath(at(folder).text(), name);
-            EXPECT_EQ(statuses.of(name), fileStatus(path)) << path;
-            const ScopedFault unseen({.call = FileCall::Status, .times = -1, .pathContains = name});
-            EXPECT_EQ(statuses.of(name), fileStatus(path)) << path << " under a fault";
+    fs::create_symlink(native(at(L"elsewhere.xml")), types / "Link.xml");
+    fs::create_symlink(native(at(L"nowhere")), types / "Dangling.xml");
+
+    for (const wchar_t* const folder : {L"Types", L"TYPES"}) {
+        const std::optional<FilesInFolder> files = FilesInFolder::list(at(folder).text(), L".xml");
+        ASSERT_TRUE(files) << folder;
+        std::vector<std::wstring> names;
+        std::vector<VrelFilename> paths;
+        std::set<std::string_view> spellings;
+        for (std::size_t file = 0; file < files->size(); ++file) {
+            names.push_back(files->name(file));
+            paths.push_back(at(folder) + names.back());
+            spellings.insert(files->spelling(file));
+        }
+        EXPECT_THAT(names,
+                    ElementsAre(L"Kerb.XML", L"Link.xml", L"Road.xml", L"Stra\u00dfe.xml", L"\xDCFF.xml"));
+        EXPECT_EQ(paths, VrelFileFinder().find(at(folder), L"*.xml", kFindFiles));
+        EXPECT_EQ(spellings.size(), names.size());
+        for (std::size_t file = 0; file < files->size(); ++file) {
+            const std::wstring path = joinPath(at(folder).text(), names[file]);
+            EXPECT_EQ(files->status(file), fileStatus(path)) << path;
+            const ScopedFault unseen({.call = FileCall::Status, .times = -1, .pathContains = names[file]});
+            EXPECT_EQ(files->status(file), fileStatus(path)) << path << " under a fault";
         }
     }
-    EXPECT_EQ(StatusesInFolder(at(L"Types").text()).of(L"Road.xml").size, 4);
+    EXPECT_FALSE(FilesInFolder::list(at(L"Missing").text(), L".xml"));
+    {
+        const ScopedFault unlisted({.call = FileCall::List, .pathContains = L"Types"});
+        EXPECT_FALSE(FilesInFolder::list(at(L"Types").text(), L".xml"));
+    }
 
-    const StatusesInFolder statuses(at(L"Types").text());
-    const ScopedFault counting({.call = FileCall::Status, .nth = kNeverFails, .pathContains = L"Road.xml"});
-    EXPECT_TRUE(statuses.of(L"Road.xml").exists());
-    EXPECT_EQ(injectedMatches(), 1);
-    freezeStatus(at(L"Types/Road.xml").text());
-    writeFile(at(L"Types/Road.xml"), "rewritten");
-    EXPECT_EQ(statuses.of(L"Road.xml").size, 4) << "a share's cached status";
+    const std::optional<FilesInFolder> files = FilesInFolder::list(at(L"Types").text(), L".xml");
+    ASSERT_TRUE(files);
+    const std::size_t kerb = 0;
+    const std::size_t road = 2;
+    {
+        const ScopedFault counting(
+            {.call = FileCall::Status, .nth = kNeverFails, .pathContains = L"Road.xml"});
+        EXPECT_EQ(files->status(road).size, 4);
+        EXPECT_EQ(injectedMatches(), 1);
+        freezeStatus(at(L"Types/Road.xml").text());
+        writeFile(at(L"Types/Road.xml"), "rewritten");
+        EXPECT_EQ(files->status(road).size, 4) << "a share's cached status";
+    }
+    // Changed since the listing, the names are answered as the joined paths are.
+    fs::remove(types / "Kerb.XML");
+    fs::rename(types / "Road.xml", types / "ROAD.XML");
+    EXPECT_EQ(files->status(kerb).kind, FileKind::Missing);
+    EXPECT_EQ(files->status(road), fileStatus(at(L"Types/Road.xml").text()));
+    EXPECT_EQ(files->status(road).size, 9);
 }
 
 TEST_F(Files, ACopyNeverWritesThroughALinkAtItsOwnName) {

@@ -84,6 +84,8 @@ int injectedMatches() {
     return gArmed ? gArmed->matched : 0;
 }
 
+bool anyFaultArmed() { return gAnyArmed.load(std::memory_order_relaxed); }
+
 bool failsByInjection(FileCall call, std::string_view nativePath) {
     if (!gAnyArmed.load(std::memory_order_relaxed))
         return false;

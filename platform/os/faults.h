@@ -48,6 +48,8 @@ inline constexpr int kNeverFails = std::numeric_limits<int>::max();
 
 /// True, with `errno` set, when this call is to fail. Called by the seam with the call's native path.
 bool failsByInjection(FileCall call, std::string_view nativePath);
+/// Whether a fault is armed or a status frozen: only then does the seam need a call's native path for them.
+bool anyFaultArmed();
 
 /// Makes every status call on the path, with or without a separator at its end, answer the status it has now,
 /// whatever becomes of it, as a share's attribute cache does: a folder's times and size then stand still

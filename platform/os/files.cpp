@@ -24,6 +24,12 @@
 namespace VrelOs {
 namespace {
 
+bool isAscii(std::string_view name) {
+    return std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 FileStatus statusOf(const posix::Status& status) {
     const FileKind kind = S_ISREG(status.st_mode)   ? FileKind::File
                           : S_ISDIR(status.st_mode) ? FileKind::Folder
@@ -39,12 +45,13 @@ FileStatus nativeStatus(const std::string& path) {
     return statusOf(*status);
 }
 
-FolderEntry describe(const std::string& folder, const posix::Entry& entry) {
-    if (entry.type == DT_REG || entry.type == DT_DIR)
-        return {fromUtf8(entry.name), entry.type == DT_REG ? FileKind::File : FileKind::Folder, false};
-    const std::string path = folder + '/' + entry.name;
+/// Of a name listed in the folder with its DT_ type.
+FolderEntry describe(const std::string& folder, std::string_view name, unsigned char type) {
+    if (type == DT_REG || type == DT_DIR)
+        return {fromUtf8(name), type == DT_REG ? FileKind::File : FileKind::Folder, false};
+    const std::string path = folder + '/' + std::string(name);
     const auto link = posix::linkStatus(path);
-    return {fromUtf8(entry.name), nativeStatus(path).kind, link && S_ISLNK(link->st_mode)};
+    return {fromUtf8(name), nativeStatus(path).kind, link && S_ISLNK(link->st_mode)};
 }
 
 bool removeNative(const std::string& path) {
@@ -92,38 +99,73 @@ FileStatus fileStatus(std::wstring_view path) {
     return statusLookedUp(path);
 }
 
-StatusesInFolder::StatusesInFolder(std::wstring folder) : m_folder(std::move(folder)) {
-    if (const auto native = toNativePath(m_folder)) {
-        m_native = *native == "/" ? *native : *native + '/';
-        m_open = std::make_unique<posix::OpenFolder>(*native);
-        if (!*m_open)
-            m_open.reset();
+namespace {
+
+/// Whether a listed name ends as given without case, as `VrelFileFinder` matches a pattern's ending. A plain
+/// ASCII ending is compared byte by byte; any other is compared as the finder compares it.
+bool endsAsNoCase(std::string_view name, std::wstring_view ending) {
+    const auto asciiLower = [](wchar_t c) { return lowerAscii(static_cast<char>(c)); };
+    if (name.size() >= ending.size() &&
+        std::ranges::all_of(ending, [](wchar_t c) { return c >= 0 && c < 0x80; })) {
+        const std::string_view tail = name.substr(name.size() - ending.size());
+        if (isAscii(tail))
+            return std::ranges::equal(tail, ending, {}, lowerAscii, asciiLower);
     }
+    const std::wstring wide = fromUtf8(name);
+    return wide.size() >= ending.size() &&
+           equalsNoCase(std::wstring_view(wide).substr(wide.size() - ending.size()), ending);
 }
 
-StatusesInFolder::StatusesInFolder(StatusesInFolder&&) noexcept = default;
-StatusesInFolder& StatusesInFolder::operator=(StatusesInFolder&&) noexcept = default;
-StatusesInFolder::~StatusesInFolder() = default;
+/// Whether the name, listed in the folder with its DT_ type, is of a file or of a link to one.
+bool isFileOrLinkToOne(const std::string& folder, std::string_view name, unsigned char type) {
+    return type == DT_REG ||
+           (type != DT_DIR && nativeStatus(folder + '/' + std::string(name)).kind == FileKind::File);
+}
 
-FileStatus StatusesInFolder::of(std::wstring_view name) const {
+}  // namespace
+
+std::optional<FilesInFolder> FilesInFolder::list(std::wstring folder, std::wstring_view ending) {
+    const auto native = toNativePath(folder);
+    auto names = native ? posix::listNames(*native) : std::nullopt;
+    if (!names)
+        return std::nullopt;
+    FilesInFolder files(std::move(folder), *native, std::move(*names));
+    files.m_names->forEach([&](std::string_view name, unsigned char type) {
+        if (name.find('\\') == std::string_view::npos && endsAsNoCase(name, ending) &&
+            isFileOrLinkToOne(*native, name, type))
+            files.m_files.push_back(name);
+    });
+    std::ranges::sort(files.m_files);
+    return files;
+}
+
+FilesInFolder::FilesInFolder(std::wstring folder, const std::string& native, posix::Names names)
+    : m_folder(std::move(folder)),
+      m_native(native == "/" ? native : native + '/'),
+      m_names(std::make_unique<posix::Names>(std::move(names))),
+      m_open(std::make_unique<posix::OpenFolder>(native)) {
+    if (!*m_open)
+        m_open.reset();
+}
+
+FilesInFolder::FilesInFolder(FilesInFolder&&) noexcept = default;
+FilesInFolder& FilesInFolder::operator=(FilesInFolder&&) noexcept = default;
+FilesInFolder::~FilesInFolder() = default;
+
+std::wstring FilesInFolder::name(std::size_t file) const { return fromUtf8(m_files[file]); }
+
+FileStatus FilesInFolder::status(std::size_t file) const {
     // The name as listed answers most calls; the rest are answered as `fileStatus` answers them.
     if (m_open) {
-        const std::string spelled = toUtf8(name);
-        if (const auto status = m_open->status(spelled, m_native + spelled)) {
+        if (const auto status = m_open->status(m_files[file], m_native)) {
             if (const FileStatus found = statusOf(*status); found.exists())
                 return found;
         }
     }
-    return statusLookedUp(joinPath(m_folder, name));
+    return statusLookedUp(joinPath(m_folder, name(file)));
 }
 
 namespace {
-
-bool isAscii(std::string_view name) {
-    return std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 /// The name as its twins share it: folded, as UTF-8. Most names of a folder are plain ASCII, which folds byte
 /// by byte without decoding, as `foldCase` folds it whatever the locale.
@@ -160,7 +202,7 @@ public:
     std::vector<std::string> spellingsOf(const std::string& folded) const {
         std::vector<std::string> names;
         if (m_looks.fetch_add(1) == 0) {
-            m_names.forEach([&](std::string_view name) {
+            m_names.forEach([&](std::string_view name, unsigned char /*type*/) {
                 if (foldsTo(name, folded))
                     names.emplace_back(name);
             });
@@ -180,7 +222,9 @@ private:
 
     const std::vector<Spelling>& indexed() const {
         std::call_once(m_indexing, [this] {
-            m_names.forEach([this](std::string_view name) { m_index.emplace_back(foldedName(name), name); });
+            m_names.forEach([this](std::string_view name, unsigned char /*type*/) {
+                m_index.emplace_back(foldedName(name), name);
+            });
             std::ranges::sort(m_index);
         });
         return m_index;
@@ -326,17 +370,25 @@ bool canLockExclusively(std::wstring_view path) {
 
 std::optional<std::vector<FolderEntry>> listFolder(std::wstring_view folder) {
     const auto native = toNativePath(folder);
-    auto found = native ? posix::list(*native) : std::nullopt;
-    if (!found)
+    const auto names = native ? posix::listNames(*native) : std::nullopt;
+    if (!names)
         return std::nullopt;
 
-    std::ranges::sort(*found, {}, &posix::Entry::name);
+    // Sorted as views into the listing's blocks, so that each name is copied only into its entry.
+    struct Listed {
+        std::string_view name;
+        unsigned char type;
+    };
+    std::vector<Listed> listed;
+    names->forEach([&listed](std::string_view name, unsigned char type) {
+        if (name.find('\\') == std::string_view::npos)
+            listed.push_back({name, type});
+    });
+    std::ranges::sort(listed, {}, &Listed::name);
     std::vector<FolderEntry> entries;
-    entries.reserve(found->size());
-    for (const posix::Entry& entry : *found) {
-        if (entry.name.find('\\') == std::string::npos)
-            entries.push_back(describe(*native, entry));
-    }
+    entries.reserve(listed.size());
+    for (const auto& [name, type] : listed)
+        entries.push_back(describe(*native, name, type));
     return entries;
 }
 

@@ -13,8 +13,9 @@
 namespace VrelOs {
 
 namespace posix {
+class Names;
 class OpenFolder;
-}
+}  // namespace posix
 
 enum class FileKind { Missing, File, Folder, Other, Unknown };
 
@@ -31,21 +32,33 @@ struct FileStatus {
 
 FileStatus fileStatus(std::wstring_view path);
 
-/// The status of many files of one folder, each taken by its name as a listing of the folder gives it: the
-/// folder is looked up once, and each file costs one status call. Each answer is the one `fileStatus` gives
-/// for the folder's path joined with the name. Safe to use from several threads at once.
-class StatusesInFolder {
+/// The files of one folder whose names end as given, without case, as one listing of the folder shows them:
+/// the names of what `VrelFileFinder().find` gives for the pattern "*" and the ending, in the same order,
+/// each kept as the system spells it rather than in a string of its own. Each file's status is taken by its
+/// listed name, the folder being looked up once: one status call each. For a folder of many files that are
+/// mostly only looked at. Safe to use from several threads at once.
+class FilesInFolder {
 public:
-    explicit StatusesInFolder(std::wstring folder);
-    StatusesInFolder(StatusesInFolder&&) noexcept;
-    StatusesInFolder& operator=(StatusesInFolder&&) noexcept;
-    ~StatusesInFolder();
+    /// Nothing where the folder cannot be listed.
+    static std::optional<FilesInFolder> list(std::wstring folder, std::wstring_view ending);
+    FilesInFolder(FilesInFolder&&) noexcept;
+    FilesInFolder& operator=(FilesInFolder&&) noexcept;
+    ~FilesInFolder();
 
-    FileStatus of(std::wstring_view name) const;
+    std::size_t size() const { return m_files.size(); }
+    std::wstring name(std::size_t file) const;
+    /// The name's bytes as listed, which tell names apart as the names themselves do.
+    std::string_view spelling(std::size_t file) const { return m_files[file]; }
+    /// What `fileStatus` answers for the folder's path joined with the name.
+    FileStatus status(std::size_t file) const;
 
 private:
+    FilesInFolder(std::wstring folder, const std::string& native, posix::Names names);
+
     std::wstring m_folder;
     std::string m_native;                       ///< Of the folder, with a separator at its end.
+    std::unique_ptr<posix::Names> m_names;      ///< Which the views of the files point into.
+    std::vector<std::string_view> m_files;      ///< In name order.
     std::unique_ptr<posix::OpenFolder> m_open;  ///< Null where the folder could not be opened.
 };
 

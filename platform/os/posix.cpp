@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <memory>
 #include <utility>
 
@@ -95,12 +97,12 @@ std::optional<std::vector<Entry>> list(const std::string& folder) {
     }
 }
 
-void Names::forEach(const std::function<void(std::string_view)>& take) const {
+void Names::forEach(const std::function<void(std::string_view name, unsigned char type)>& take) const {
     for (const std::vector<char>& block : m_blocks) {
         for (std::size_t at = 0; at < block.size();) {
             const auto* const record = reinterpret_cast<const dirent64*>(block.data() + at);
             if (const std::string_view name = record->d_name; name != "." && name != "..")
-                take(name);
+                take(name, record->d_type);
             at += record->d_reclen;
         }
     }
@@ -139,9 +141,18 @@ OpenFolder::~OpenFolder() {
         ::close(m_descriptor);
 }
 
-std::optional<Status> OpenFolder::status(const std::string& name, const std::string& path) const {
+std::optional<Status> OpenFolder::status(std::string_view name, std::string_view folder) const {
+    std::array<char, NAME_MAX + 1> terminated;  // A listed name is never longer.
+    if (name.size() >= terminated.size()) {
+        errno = ENAMETOOLONG;
+        return std::nullopt;
+    }
+    *std::ranges::copy(name, terminated.begin()).out = '\0';
+    // The path is put together only for a test's faults, so that a status costs no string of its own.
+    const std::string path = anyFaultArmed() ? std::string(folder).append(name) : std::string();
     Status result;
-    if (failsByInjection(FileCall::Status, path) || ::fstatat(m_descriptor, name.c_str(), &result, 0) != 0)
+    if (failsByInjection(FileCall::Status, path) ||
+        ::fstatat(m_descriptor, terminated.data(), &result, 0) != 0)
         return std::nullopt;
     answerFrozenStatus(path, result);
     return result;

@@ -44,12 +44,11 @@ struct Entry {
 
 /// In no particular order, without "." and "..".
 std::optional<std::vector<Entry>> list(const std::string& folder);
-/// The same names as the system gives them, in blocks: for a folder of many names that are mostly only looked
-/// through, without a string for each.
+/// The same names as the system gives them, in blocks: for a folder of many names, without a string for each.
 class Names {
 public:
-    /// Each name, in the order listed; the views last as long as this.
-    void forEach(const std::function<void(std::string_view)>& take) const;
+    /// Each name and its DT_ type, in the order listed; the views last as long as this.
+    void forEach(const std::function<void(std::string_view name, unsigned char type)>& take) const;
 
 private:
     friend std::optional<Names> listNames(const std::string& folder);
@@ -71,9 +70,9 @@ public:
     ~OpenFolder();
 
     explicit operator bool() const { return m_descriptor >= 0; }
-    /// As `status` answers for `path`, the native path of that name in this folder, which faults and frozen
-    /// statuses see.
-    std::optional<Status> status(const std::string& name, const std::string& path) const;
+    /// As `status` answers for the path that the name makes in this folder, whose own path, with a separator
+    /// at its end, is `folder`: faults and frozen statuses see that path.
+    std::optional<Status> status(std::string_view name, std::string_view folder) const;
 
 private:
     int m_descriptor;

@@ -34,22 +34,6 @@ std::vector<VrelFilename> VrelFileFinder::find(const VrelFilename& folder, std::
     return found;
 }
 
-std::vector<std::wstring> VrelFileFinder::findNames(const VrelFilename& folder, std::wstring_view pattern,
-                                                    VrelFindFilter filter, bool* listed) const {
-    auto entries = VrelOs::listFolder(folder.text());
-    if (listed)
-        *listed = entries.has_value();
-    if (!entries)
-        return {};
-
-    std::vector<std::wstring> found;
-    for (VrelOs::FolderEntry& entry : *entries) {
-        if (takes(entry, pattern, filter))
-            found.push_back(std::move(entry.name));
-    }
-    return found;
-}
-
 bool VrelFileFinder::takes(const VrelOs::FolderEntry& entry, std::wstring_view pattern,
                            VrelFindFilter filter) const {
     const VrelOs::FileKind wanted =

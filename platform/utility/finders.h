@@ -17,10 +17,6 @@ public:
     /// may hold one "*". A folder that cannot be read yields nothing.
     std::vector<VrelFilename> find(const VrelFilename& folder, std::wstring_view pattern,
                                    VrelFindFilter filter) const;
-    /// The names of what `find` would give of the folder itself, in the same order. `listed`, where given,
-    /// tells whether the folder could be read.
-    std::vector<std::wstring> findNames(const VrelFilename& folder, std::wstring_view pattern,
-                                        VrelFindFilter filter, bool* listed = nullptr) const;
 
 private:
     bool takes(const VrelOs::FolderEntry& entry, std::wstring_view pattern, VrelFindFilter filter) const;
