@@ -250,6 +250,8 @@ TEST_F(Files, TheFilesInAFolderAreThoseTheFinderFindsEachWithItsStatusAtOneCall)
     writeFile(at(L"elsewhere.xml"), "linked");
     fs::create_symlink(native(at(L"elsewhere.xml")), types / "Link.xml");
     fs::create_symlink(native(at(L"nowhere")), types / "Dangling.xml");
+    fs::create_directory_symlink(types / "Sub.xml", types / "Folder.xml");
+    ASSERT_EQ(::mkfifo((types / "Pipe.xml").c_str(), 0600), 0);
 
     for (const wchar_t* const folder : {L"Types", L"TYPES"}) {
         const std::optional<FilesInFolder> files = FilesInFolder::list(at(folder).text(), L".xml");
@@ -288,6 +290,9 @@ TEST_F(Files, TheFilesInAFolderAreThoseTheFinderFindsEachWithItsStatusAtOneCall)
             {.call = FileCall::Status, .nth = kNeverFails, .pathContains = L"Road.xml"});
         EXPECT_EQ(files->status(road).size, 4);
         EXPECT_EQ(injectedMatches(), 1);
+    }
+    {
+        const ScopeExit thaw(clearInjectedFaults);
         freezeStatus(at(L"Types/Road.xml").text());
         writeFile(at(L"Types/Road.xml"), "rewritten");
         EXPECT_EQ(files->status(road).size, 4) << "a share's cached status";
@@ -298,6 +303,24 @@ TEST_F(Files, TheFilesInAFolderAreThoseTheFinderFindsEachWithItsStatusAtOneCall)
     EXPECT_EQ(files->status(kerb).kind, FileKind::Missing);
     EXPECT_EQ(files->status(road), fileStatus(at(L"Types/Road.xml").text()));
     EXPECT_EQ(files->status(road).size, 9);
+}
+
+TEST_F(Files, AFolderOfManyBlocksOfNamesIsListedWhole) {
+    // Names long enough that the system lists them in several blocks; every tenth has a twin.
+    std::vector<std::wstring> names;
+    for (int number = 10'000; number < 12'000; ++number) {
+        const std::wstring name = L"Shortcut " + std::to_wstring(number) + L" with a name of some length.xml";
+        writeFile(at(L"Many/") + name, "");
+        names.push_back(name);
+        if (number % 10 == 0)
+            writeFile(at(L"Many/") + foldCase(name), "");
+    }
+    const std::optional<FilesInFolder> files = FilesInFolder::list(at(L"Many").text(), L".xml");
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->size(), names.size() * 11 / 10);
+    EXPECT_EQ(VrelFileFinder().find(at(L"Many"), L"*.xml", kFindFiles).size(), files->size());
+    for (std::size_t number = 0; number < names.size(); number += 10)
+        EXPECT_EQ(caseTwinOf((at(L"Many/") + names[number]).text()), CaseTwin::OfName) << names[number];
 }
 
 TEST_F(Files, ACopyNeverWritesThroughALinkAtItsOwnName) {

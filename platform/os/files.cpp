@@ -126,10 +126,14 @@ bool isFileOrLinkToOne(const std::string& folder, std::string_view name, unsigne
 
 std::optional<FilesInFolder> FilesInFolder::list(std::wstring folder, std::wstring_view ending) {
     const auto native = toNativePath(folder);
-    auto names = native ? posix::listNames(*native) : std::nullopt;
+    if (!native)
+        return std::nullopt;
+    // Listed through the descriptor that its statuses are taken by, so that they are of the folder listed.
+    auto open = std::make_unique<posix::OpenFolder>(*native);
+    auto names = posix::listNames(*open, *native);
     if (!names)
         return std::nullopt;
-    FilesInFolder files(std::move(folder), *native, std::move(*names));
+    FilesInFolder files(std::move(folder), *native, std::move(*names), std::move(open));
     files.m_names->forEach([&](std::string_view name, unsigned char type) {
         if (name.find('\\') == std::string_view::npos && endsAsNoCase(name, ending) &&
             isFileOrLinkToOne(*native, name, type))
@@ -139,14 +143,12 @@ std::optional<FilesInFolder> FilesInFolder::list(std::wstring folder, std::wstri
     return files;
 }
 
-FilesInFolder::FilesInFolder(std::wstring folder, const std::string& native, posix::Names names)
+FilesInFolder::FilesInFolder(std::wstring folder, const std::string& native, posix::Names names,
+                             std::unique_ptr<posix::OpenFolder> open)
     : m_folder(std::move(folder)),
       m_native(native == "/" ? native : native + '/'),
       m_names(std::make_unique<posix::Names>(std::move(names))),
-      m_open(std::make_unique<posix::OpenFolder>(native)) {
-    if (!*m_open)
-        m_open.reset();
-}
+      m_open(std::move(open)) {}
 
 FilesInFolder::FilesInFolder(FilesInFolder&&) noexcept = default;
 FilesInFolder& FilesInFolder::operator=(FilesInFolder&&) noexcept = default;
@@ -156,11 +158,9 @@ std::wstring FilesInFolder::name(std::size_t file) const { return fromUtf8(m_fil
 
 FileStatus FilesInFolder::status(std::size_t file) const {
     // The name as listed answers most calls; the rest are answered as `fileStatus` answers them.
-    if (m_open) {
-        if (const auto status = m_open->status(m_files[file], m_native)) {
-            if (const FileStatus found = statusOf(*status); found.exists())
-                return found;
-        }
+    if (const auto status = m_open->status(m_files[file], m_native)) {
+        if (const FileStatus found = statusOf(*status); found.exists())
+            return found;
     }
     return statusLookedUp(joinPath(m_folder, name(file)));
 }

@@ -47,19 +47,20 @@ public:
 
     std::size_t size() const { return m_files.size(); }
     std::wstring name(std::size_t file) const;
-    /// The name's bytes as listed, which tell names apart as the names themselves do.
+    /// The name's bytes as listed, which tell names apart as the names themselves do; as long as this lasts.
     std::string_view spelling(std::size_t file) const { return m_files[file]; }
     /// What `fileStatus` answers for the folder's path joined with the name.
     FileStatus status(std::size_t file) const;
 
 private:
-    FilesInFolder(std::wstring folder, const std::string& native, posix::Names names);
+    FilesInFolder(std::wstring folder, const std::string& native, posix::Names names,
+                  std::unique_ptr<posix::OpenFolder> open);
 
     std::wstring m_folder;
     std::string m_native;                       ///< Of the folder, with a separator at its end.
     std::unique_ptr<posix::Names> m_names;      ///< Which the views of the files point into.
     std::vector<std::string_view> m_files;      ///< In name order.
-    std::unique_ptr<posix::OpenFolder> m_open;  ///< Null where the folder could not be opened.
+    std::unique_ptr<posix::OpenFolder> m_open;  ///< Through which it was listed.
 };
 
 /// The time now, as file times count it: in nanoseconds.

@@ -108,15 +108,16 @@ void Names::forEach(const std::function<void(std::string_view name, unsigned cha
     }
 }
 
-std::optional<Names> listNames(const std::string& folder) {
-    const FolderStream stream = openToList(folder);
-    if (!stream)
+std::optional<Names> listNames(const std::string& folder) { return listNames(OpenFolder(folder), folder); }
+
+std::optional<Names> listNames(const OpenFolder& folder, const std::string& path) {
+    if (!folder || failsByInjection(FileCall::List, path))
         return std::nullopt;
-    // The stream opens and closes the folder; its records are read in blocks and kept as they are.
+    // The records are read in blocks and kept as they are.
     alignas(dirent64) std::array<char, kListingBlock> buffer;
     Names names;
     while (true) {
-        const ssize_t count = ::getdents64(::dirfd(stream.get()), buffer.data(), buffer.size());
+        const ssize_t count = ::getdents64(folder.descriptor(), buffer.data(), buffer.size());
         if (count < 0)
             return std::nullopt;
         if (count == 0)
@@ -134,7 +135,7 @@ std::optional<Status> status(const std::string& path) {
 }
 
 OpenFolder::OpenFolder(const std::string& path)
-    : m_descriptor(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    : m_descriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
 OpenFolder::~OpenFolder() {
     if (m_descriptor >= 0)

@@ -44,24 +44,9 @@ struct Entry {
 
 /// In no particular order, without "." and "..".
 std::optional<std::vector<Entry>> list(const std::string& folder);
-/// The same names as the system gives them, in blocks: for a folder of many names, without a string for each.
-class Names {
-public:
-    /// Each name and its DT_ type, in the order listed; the views last as long as this.
-    void forEach(const std::function<void(std::string_view name, unsigned char type)>& take) const;
 
-private:
-    friend std::optional<Names> listNames(const std::string& folder);
-    /// Each as the system filled it, of the size it filled.
-    std::vector<std::vector<char>> m_blocks;
-};
-
-std::optional<Names> listNames(const std::string& folder);
-
-std::optional<Status> status(const std::string& path);
-
-/// A folder held open, so that the names in it are looked up without walking its path again. Opening it reads
-/// nothing, and no injected fault counts it.
+/// A folder held open, so that it is listed and the names in it are looked up without walking its path again.
+/// Opening it reads nothing, and no injected fault counts it.
 class OpenFolder {
 public:
     explicit OpenFolder(const std::string& path);
@@ -70,6 +55,7 @@ public:
     ~OpenFolder();
 
     explicit operator bool() const { return m_descriptor >= 0; }
+    int descriptor() const { return m_descriptor; }
     /// As `status` answers for the path that the name makes in this folder, whose own path, with a separator
     /// at its end, is `folder`: faults and frozen statuses see that path.
     std::optional<Status> status(std::string_view name, std::string_view folder) const;
@@ -77,6 +63,25 @@ public:
 private:
     int m_descriptor;
 };
+
+/// The same names as the system gives them, in blocks: for a folder of many names, without a string for each.
+class Names {
+public:
+    /// Each name and its DT_ type, in the order listed; the views last as long as this.
+    void forEach(const std::function<void(std::string_view name, unsigned char type)>& take) const;
+
+private:
+    friend std::optional<Names> listNames(const OpenFolder& folder, const std::string& path);
+    /// Each as the system filled it, of the size it filled.
+    std::vector<std::vector<char>> m_blocks;
+};
+
+std::optional<Names> listNames(const std::string& folder);
+/// Of a folder just opened, whose path is `path`, once: nothing where it is not open, or its names cannot be
+/// read.
+std::optional<Names> listNames(const OpenFolder& folder, const std::string& path);
+
+std::optional<Status> status(const std::string& path);
 std::optional<Status> linkStatus(const std::string& path);
 std::string parentOf(const std::string& path);
 std::string leafOf(const std::string& path);
