@@ -108,22 +108,29 @@ void Names::forEach(const std::function<void(std::string_view name, unsigned cha
     }
 }
 
-std::optional<Names> listNames(const std::string& folder) { return listNames(OpenFolder(folder), folder); }
-
-std::optional<Names> listNames(const OpenFolder& folder, const std::string& path) {
-    if (!folder || failsByInjection(FileCall::List, path))
-        return std::nullopt;
+std::optional<Names> Names::read(int folder) {
     // The records are read in blocks and kept as they are.
     alignas(dirent64) std::array<char, kListingBlock> buffer;
     Names names;
     while (true) {
-        const ssize_t count = ::getdents64(folder.descriptor(), buffer.data(), buffer.size());
+        const ssize_t count = ::getdents64(folder, buffer.data(), buffer.size());
         if (count < 0)
             return std::nullopt;
         if (count == 0)
             return names;
         names.m_blocks.emplace_back(buffer.data(), buffer.data() + count);
     }
+}
+
+std::optional<Names> listNames(const std::string& folder) {
+    const FolderStream stream = openToList(folder);  // Which opens and closes the folder.
+    return stream ? Names::read(::dirfd(stream.get())) : std::nullopt;
+}
+
+std::optional<Names> listNames(const OpenFolder& folder, const std::string& path) {
+    if (!folder || failsByInjection(FileCall::List, path))
+        return std::nullopt;
+    return Names::read(folder.descriptor());
 }
 
 std::optional<Status> status(const std::string& path) {

@@ -71,7 +71,11 @@ public:
     void forEach(const std::function<void(std::string_view name, unsigned char type)>& take) const;
 
 private:
+    friend std::optional<Names> listNames(const std::string& folder);
     friend std::optional<Names> listNames(const OpenFolder& folder, const std::string& path);
+    /// Of the folder open at the descriptor, from where it stands.
+    static std::optional<Names> read(int folder);
+
     /// Each as the system filled it, of the size it filled.
     std::vector<std::vector<char>> m_blocks;
 };
