@@ -271,6 +271,8 @@ TEST_F(Files, TheFilesInAFolderAreThoseTheFinderFindsEachWithItsStatusAtOneCall)
         for (std::size_t file = 0; file < files->size(); ++file) {
             const std::wstring path = joinPath(at(folder).text(), names[file]);
             EXPECT_EQ(files->status(file), fileStatus(path)) << path;
+            if (names[file] == L"Link.xml")
+                continue;  // The listing looked at it already.
             const ScopedFault unseen({.call = FileCall::Status, .times = -1, .pathContains = names[file]});
             EXPECT_EQ(files->status(file), fileStatus(path)) << path << " under a fault";
         }
@@ -281,10 +283,18 @@ TEST_F(Files, TheFilesInAFolderAreThoseTheFinderFindsEachWithItsStatusAtOneCall)
         EXPECT_FALSE(FilesInFolder::list(at(L"Types").text(), L".xml"));
     }
 
+    const std::size_t kerb = 0;
+    const std::size_t link = 1;
+    const std::size_t road = 2;
+    {
+        const ScopedFault counting(
+            {.call = FileCall::Status, .nth = kNeverFails, .pathContains = L"Link.xml"});
+        const std::optional<FilesInFolder> files = FilesInFolder::list(at(L"Types").text(), L".xml");
+        EXPECT_EQ(files->status(link).size, 6);
+        EXPECT_EQ(injectedMatches(), 1) << "the look that told the listing what the link is";
+    }
     const std::optional<FilesInFolder> files = FilesInFolder::list(at(L"Types").text(), L".xml");
     ASSERT_TRUE(files);
-    const std::size_t kerb = 0;
-    const std::size_t road = 2;
     {
         const ScopedFault counting(
             {.call = FileCall::Status, .nth = kNeverFails, .pathContains = L"Road.xml"});

@@ -116,12 +116,6 @@ bool endsAsNoCase(std::string_view name, std::wstring_view ending) {
            equalsNoCase(std::wstring_view(wide).substr(wide.size() - ending.size()), ending);
 }
 
-/// Whether the name, listed in the folder with its DT_ type, is of a file or of a link to one.
-bool isFileOrLinkToOne(const std::string& folder, std::string_view name, unsigned char type) {
-    return type == DT_REG ||
-           (type != DT_DIR && nativeStatus(folder + '/' + std::string(name)).kind == FileKind::File);
-}
-
 }  // namespace
 
 std::optional<FilesInFolder> FilesInFolder::list(std::wstring folder, std::wstring_view ending) {
@@ -134,12 +128,22 @@ std::optional<FilesInFolder> FilesInFolder::list(std::wstring folder, std::wstri
     if (!names)
         return std::nullopt;
     FilesInFolder files(std::move(folder), *native, std::move(*names), std::move(open));
-    files.m_names->forEach([&](std::string_view name, unsigned char type) {
-        if (name.find('\\') == std::string_view::npos && endsAsNoCase(name, ending) &&
-            isFileOrLinkToOne(*native, name, type))
+    files.m_names->forEach([&files, ending](std::string_view name, unsigned char type) {
+        if (type == DT_DIR || name.find('\\') != std::string_view::npos || !endsAsNoCase(name, ending))
+            return;
+        if (type == DT_REG) {
             files.m_files.push_back(name);
+            return;
+        }
+        // A link, or a name of a kind that the system does not tell: its status tells, and is kept.
+        if (const auto status = files.m_open->status(name, files.m_native);
+            status && S_ISREG(status->st_mode)) {
+            files.m_files.push_back(name);
+            files.m_lookedAt.emplace_back(name, statusOf(*status));
+        }
     });
     std::ranges::sort(files.m_files);
+    std::ranges::sort(files.m_lookedAt, {}, &LookedAt::first);
     return files;
 }
 
@@ -157,6 +161,11 @@ FilesInFolder::~FilesInFolder() = default;
 std::wstring FilesInFolder::name(std::size_t file) const { return fromUtf8(m_files[file]); }
 
 FileStatus FilesInFolder::status(std::size_t file) const {
+    if (!m_lookedAt.empty()) {
+        const auto looked = std::ranges::lower_bound(m_lookedAt, m_files[file], {}, &LookedAt::first);
+        if (looked != m_lookedAt.end() && looked->first == m_files[file])
+            return looked->second;
+    }
     // The name as listed answers most calls; the rest are answered as `fileStatus` answers them.
     if (const auto status = m_open->status(m_files[file], m_native)) {
         if (const FileStatus found = statusOf(*status); found.exists())

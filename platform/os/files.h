@@ -35,8 +35,9 @@ FileStatus fileStatus(std::wstring_view path);
 /// The files of one folder whose names end as given, without case, as one listing of the folder shows them:
 /// the names of what `VrelFileFinder().find` gives for the pattern "*" and the ending, in the same order,
 /// each kept as the system spells it rather than in a string of its own. Each file's status is taken by its
-/// listed name, the folder being looked up once: one status call each. For a folder of many files that are
-/// mostly only looked at. Safe to use from several threads at once.
+/// listed name, the folder being looked up once: one status call each. That of a file whose kind the listing
+/// had to look up (a link, or where the system does not tell) is the one it took then. For a folder of many
+/// files that are mostly only looked at. Safe to use from several threads at once.
 class FilesInFolder {
 public:
     /// Nothing where the folder cannot be listed.
@@ -57,9 +58,11 @@ private:
                   std::unique_ptr<posix::OpenFolder> open);
 
     std::wstring m_folder;
-    std::string m_native;                       ///< Of the folder, with a separator at its end.
-    std::unique_ptr<posix::Names> m_names;      ///< Which the views of the files point into.
-    std::vector<std::string_view> m_files;      ///< In name order.
+    std::string m_native;                   ///< Of the folder, with a separator at its end.
+    std::unique_ptr<posix::Names> m_names;  ///< Which the views of the files point into.
+    std::vector<std::string_view> m_files;  ///< In name order.
+    using LookedAt = std::pair<std::string_view, FileStatus>;
+    std::vector<LookedAt> m_lookedAt;           ///< The files whose kind the listing looked up, by name.
     std::unique_ptr<posix::OpenFolder> m_open;  ///< Through which it was listed.
 };
 
