@@ -290,6 +290,7 @@ TEST_F(Files, TheFilesInAFolderAreThoseTheFinderFindsEachWithItsStatusAtOneCall)
         const ScopedFault counting(
             {.call = FileCall::Status, .nth = kNeverFails, .pathContains = L"Link.xml"});
         const std::optional<FilesInFolder> files = FilesInFolder::list(at(L"Types").text(), L".xml");
+        ASSERT_TRUE(files);
         EXPECT_EQ(files->status(link).size, 6);
         EXPECT_EQ(injectedMatches(), 1) << "the look that told the listing what the link is";
     }

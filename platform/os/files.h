@@ -50,7 +50,8 @@ public:
     std::wstring name(std::size_t file) const;
     /// The name's bytes as listed, which tell names apart as the names themselves do; as long as this lasts.
     std::string_view spelling(std::size_t file) const { return m_files[file]; }
-    /// What `fileStatus` answers for the folder's path joined with the name.
+    /// What `fileStatus` answers for the folder's path joined with the name; for a file whose kind the
+    /// listing looked up, what it answered then.
     FileStatus status(std::size_t file) const;
 
 private:
